@@ -1,0 +1,69 @@
+// The drawing and keyboard layer: pages, images, the five blit modes, shapes, the 8x8 font, keys, sleep, clock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A 32-bit ARGB picture (0xAARRGGBB), row by row, width * height pixels.
+struct Image {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+enum class BlitMode { Copy, Transparent, AlphaPerPixel, AlphaBlend, Additive };
+
+constexpr uint32_t TRANSPARENT_RGB = 0xFF00FF;  // the transparent colour, whatever its alpha
+constexpr int32_t SCREEN_WIDTH = 640;
+constexpr int32_t SCREEN_HEIGHT = 480;
+
+// PC set-1 scancodes the game reads.
+namespace Key {
+constexpr int Esc = 1, Enter = 28, Ctrl = 29, LeftShift = 42, Space = 57;
+constexpr int Up = 72, PageUp = 73, Left = 75, Right = 77, Down = 80, PageDown = 81;
+}
+
+// Pages. Two 640x480 pages; everything the game draws goes to the work page.
+void openWindow(bool fullscreen);   // opens (or reopens) the window; pages survive
+void setPages(int work, int visible);
+void showPage();                    // copies the work page to the visible page and presents it
+Image* workPage();
+Image* visiblePage();
+void setWindowTitle(const std::string& title);  // at most 127 characters kept
+
+// Images. Handles are plain pointers; null is "no image" and every operation on it does nothing.
+Image* createImage(int32_t width, int32_t height);                  // filled with 0xFFFF00FF
+Image* createImage(int32_t width, int32_t height, uint32_t colour);
+void destroyImage(Image*& image);                                    // null afterwards
+void loadBitmap(const std::string& fileName, Image* image);          // missing or bad file: unchanged
+void cutImage(const Image* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Image* destination);
+
+// Blits. Coordinates round half away from zero; everything clips to the target.
+void blit(Image* target, double x, double y, const Image* source, BlitMode mode, int32_t alpha = 255);
+void blit(Image* target, double x, double y, const Image* source, int32_t sx1, int32_t sy1, int32_t sx2,
+          int32_t sy2, BlitMode mode, int32_t alpha = 255);
+
+// Shapes and pixels: opaque, corners inclusive.
+void drawLine(Image* target, double x1, double y1, double x2, double y2, uint32_t colour);
+void drawBox(Image* target, double x1, double y1, double x2, double y2, uint32_t colour);
+void fillBox(Image* target, double x1, double y1, double x2, double y2, uint32_t colour);
+// relative: (x, y) is added to the centre of the circle drawn just before.
+void drawCircle(Image* target, double x, double y, double radius, uint32_t colour, bool filled,
+                bool relative = false);
+void setPixel(Image* target, double x, double y, uint32_t colour);
+uint32_t readPixel(const Image* target, double x, double y);  // 0xFFFFFFFF outside
+
+// Text in the built-in 8x8 font.
+void drawText(Image* target, double x, double y, const std::string& text, uint32_t colour);
+void printText(int32_t row, int32_t column, const std::string& text);  // text cells from 1, on the work page
+
+// Keys: held state by scancode, and a buffer of presses.
+bool keyDown(int scancode);
+int readKey();        // next buffered press (its scancode), 0 when none
+void sleep(int32_t milliseconds);  // <100 a pause; >=100 ends early at a key press; -1 waits for a key
+double timerSeconds();             // the clock, in seconds
+
+// What the drivers call back into the layer.
+void setKeyState(int scancode, bool down);  // also buffers a press
+void pushKeyPress(int scancode);            // buffer only (the window's close button)

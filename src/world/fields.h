@@ -1,0 +1,32 @@
+// The field reader shared by level files and the settings file, and the number conversion.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// Reads a text file field by field: a field ends at a comma or a line end (LF, CR or CR LF);
+// leading blanks and tabs are skipped; a field in double quotes may hold commas; at most 4096
+// characters. Past the end of the file every field reads as empty.
+class FieldReader {
+public:
+    bool open(const std::string& path);
+    void openText(std::string text);  // reads from memory (tests, scripts)
+    void close();
+    std::string text();               // the next field as text
+    int32_t number();                 // the next field as a rounded number
+    bool atEnd() const;
+
+private:
+    std::string data_;
+    size_t pos_ = 0;
+};
+
+// The value of a number field before rounding: blanks skipped, then the longest decimal number
+// (sign, digits, fraction, exponent), or an "&H", "&O", "&B" integer; no number gives 0.
+long double numberValue(std::string_view field);
+// numberValue rounded to the nearest integer, ties to even, saturating at the int range.
+int32_t numberField(std::string_view field);
+// Quotes a text for writing when it would not read back as written (a comma, a leading quote).
+std::string quoteField(const std::string& text);
