@@ -67,6 +67,7 @@ W int32_t GAMEMENU() { return 0; }
 W void SAVEDIALOG(int32_t&, int32_t&) {}
 W void LOADDIALOG(int32_t&, int32_t&) {}
 
+W void initDrawing() {}
 W void openWindow(bool) {}
 W void setPages(int, int) {}
 W void showPage() {}
@@ -97,6 +98,7 @@ W double timerSeconds() { return 0; }
 W void setKeyState(int, bool) {}
 W void pushKeyPress(int) {}
 
+W void driverInit() {}
 W bool driverOpenWindow(bool) { return true; }
 W void driverPresent(const Image&) {}
 W void driverPumpEvents() {}

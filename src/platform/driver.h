@@ -6,6 +6,7 @@
 
 struct Image;
 
+void driverInit();                           // once, before anything else
 bool driverOpenWindow(bool fullscreen);      // (re)opens the 640x480 view; false when no display
 void driverPresent(const Image& visible);    // shows the visible page
 void driverPumpEvents();                     // feeds key changes to setKeyState / pushKeyPress

@@ -24,6 +24,8 @@ constexpr int Esc = 1, Enter = 28, Ctrl = 29, LeftShift = 42, Space = 57;
 constexpr int Up = 72, PageUp = 73, Left = 75, Right = 77, Down = 80, PageDown = 81;
 }
 
+void initDrawing();  // start-up step 1: the driver, the two pages, the key state
+
 // Pages. Two 640x480 pages; everything the game draws goes to the work page.
 void openWindow(bool fullscreen);   // opens (or reopens) the window; pages survive
 void setPages(int work, int visible);
