@@ -129,10 +129,14 @@ void playSound(SoundHandle sound) {
 }
 
 void playSoundOnChannel(SoundHandle sound, int32_t channel) {
-    if (opened && sound && !channelPlaying(channel)) Mix_PlayChannel(channel, sound, 0);
+    if (opened && sound && channel >= 0 && channel < Mix_AllocateChannels(-1) && !channelPlaying(channel))
+        Mix_PlayChannel(channel, sound, 0);
 }
 
-bool channelPlaying(int32_t channel) { return opened && Mix_Playing(channel) != 0; }
+// Only the mixing channels themselves: SDL_mixer reads -1 (and other negatives) as "any channel".
+bool channelPlaying(int32_t channel) {
+    return opened && channel >= 0 && channel < Mix_AllocateChannels(-1) && Mix_Playing(channel) != 0;
+}
 
 int32_t soundEffectVolume(SoundHandle sound) { return sound ? Mix_VolumeChunk(sound, -1) : 0; }
 
@@ -173,8 +177,12 @@ void musicHalt() {
     if (opened) Mix_HaltMusic();
 }
 
+// Halted first: SDL_mixer would otherwise wait for a fade-out to end before freeing.
 void musicFree() {
-    if (MUSICA) Mix_FreeMusic(MUSICA);
+    if (MUSICA) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(MUSICA);
+    }
     MUSICA = nullptr;
 }
 
