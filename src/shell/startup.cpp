@@ -6,6 +6,7 @@
 #include <string>
 #include "game/game.h"
 #include "render/draw.h"
+#include "shell/levelchain.h"
 #include "shell/shell.h"
 #include "sound/audiosystem.h"
 #include "sound/sound.h"
@@ -64,20 +65,6 @@ void loadFixedPictures() {
     FADEBLOCK = createImage(640, 480, 0x00000000u);
 }
 
-// The level chain from the first level until the game loop sends the player back to the title.
-void playLevels() {
-    std::string path = "lev/one.lvl";
-    for (;;) {
-        if (LEVELLOAD(path) < 0) {
-            std::fprintf(stderr, "kobla: cannot load level %s\n", path.c_str());
-            std::exit(-1);
-        }
-        int32_t result = GAMELOOP();
-        if (result == 1) path = LEVELDATA[15];
-        else if (result == -2) return;
-    }
-}
-
 }  // namespace
 
 void startGame(bool readSettingsFile) {
@@ -102,6 +89,19 @@ void startGame(bool readSettingsFile) {
     PLAYER.WIDTH = 16;
     PLAYER.HEIGHT = 16;
     seedRandom(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+}
+
+void playLevels() {
+    std::string path = "lev/one.lvl";
+    for (;;) {
+        if (LEVELLOAD(path) < 0) {
+            std::fprintf(stderr, "kobla: cannot load level %s\n", path.c_str());
+            std::exit(-1);
+        }
+        int32_t result = GAMELOOP();
+        if (result == 1) path = LEVELDATA[15];
+        else if (result == -2) return;
+    }
 }
 
 void menuLoop() {
