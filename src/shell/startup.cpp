@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <string>
 #include "game/game.h"
+#include "platform/driver.h"
 #include "render/draw.h"
+#include "render/quit.h"
 #include "shell/levelchain.h"
 #include "shell/shell.h"
 #include "sound/audiosystem.h"
@@ -99,20 +101,19 @@ void playLevels() {
             std::exit(-1);
         }
         int32_t result = GAMELOOP();
+        if (result == -2 || quitRequested()) return;
         if (result == 1) path = LEVELDATA[15];
-        else if (result == -2) return;
     }
 }
 
+// Until Quit is chosen, or the player closes the window.
 void menuLoop() {
-    for (;;) {
-        switch (MENUSCREEN()) {
-        case 1: playLevels(); break;
-        case 2: HELPSCREEN(); break;
-        case 3: SETTINGSCREEN(); break;
-        case 4: return;
-        default: break;
-        }
+    while (!quitRequested()) {
+        int32_t choice = MENUSCREEN();
+        if (choice == 4 || quitRequested()) return;
+        if (choice == 1) playLevels();
+        else if (choice == 2) HELPSCREEN();
+        else if (choice == 3) SETTINGSCREEN();
     }
 }
 
@@ -126,6 +127,7 @@ void freeGameResources() {
     musicFree();
     freeSounds();
     closeAudio();
+    driverShutdown();
     quitSdl();
 }
 
