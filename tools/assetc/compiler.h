@@ -42,6 +42,7 @@ struct Context {
     ArtLibrary art;
     Font font;
     SpriteSet cells;
+    std::vector<std::pair<std::string, Canvas>> pictures;  // every fixed picture written, by name
 };
 
 // Each asset kind, one file each.
@@ -54,8 +55,9 @@ void writePictures(Context& ctx);         // pictures.cpp: status panel, bubble,
 void writeScreens(Context& ctx);          // screens.cpp: title, logo, frame, help, settings
 void writeBackgrounds(Context& ctx);      // backgrounds.cpp: the level backgrounds, far and near
 std::string catalogueText(const Context& ctx);  // sheets.cpp: assets/SPRITES.md as it should read
+void writeMockups(const Context& ctx);    // mockups.cpp: previews of whole screens put together
 
 // Writes a picture into the game's pic/ folder and a PNG preview beside the others.
-void writePicture(const Context& ctx, const std::string& name, const Canvas& c, bool withAlpha);
+void writePicture(Context& ctx, const std::string& name, const Canvas& c, bool withAlpha);
 
 }  // namespace assetc

@@ -142,16 +142,17 @@ Canvas patroller(const Painter& P, int step, bool attack) {
 
 Canvas drifter(const Painter& P, int phase, bool attack) {
     Canvas c(32, 32);
-    for (int t = 0; t < 5; ++t) {
-        int x0 = 5 + t * 4;
-        for (int y = 0; y < 14; ++y) {
-            int x = x0 + int(std::lround(1.5 * std::sin(y / 2.5 + phase * M_PI / 2 + t)));
-            c.set(x, 13 + y, attack ? (y % 3 ? P('y') : P('Y')) : (y % 4 == 0 ? P('M') : P('m')));
-        }
-    }
     shadedEllipse(c, 13, 11, 11, 9, P.ramp("PmMw"));
     c.fillRect(1, 13, 26, 9, CLEAR);
     for (int x = 3; x < 24; ++x) c.set(x, 12 + (x % 4 == 0 ? 1 : 0), P('P'));
+    for (int t = 0; t < 5; ++t) {
+        int x0 = 5 + t * 4;
+        for (int y = 0; y < 15; ++y) {
+            int x = x0 + int(std::lround(1.5 * std::sin(y / 2.5 + phase * M_PI / 2 + t) * y / 14));
+            c.set(x, 12 + y, attack ? (y % 3 ? P('y') : P('Y')) : (y % 4 == 0 ? P('M') : P('m')));
+            if (y < 5) c.set(x + 1, 12 + y, P('P'));
+        }
+    }
     eye(c, P, 10, 7, 2, 0.8, P('k'));
     eye(c, P, 17, 7, 2, 0.8, P('k'));
     c.outline(P('k'));

@@ -30,9 +30,10 @@ void writeText(const std::string& path, const std::string& text) {
     if (!out) fail("cannot write " + path);
 }
 
-void writePicture(const Context& ctx, const std::string& name, const Canvas& c, bool withAlpha) {
+void writePicture(Context& ctx, const std::string& name, const Canvas& c, bool withAlpha) {
     writeBmp(ctx.game + "/pic/" + name + ".bmp", c, withAlpha);
     writePng(ctx.preview + "/" + name + ".png", c);
+    ctx.pictures.push_back({name, c});
 }
 
 }  // namespace assetc
@@ -71,5 +72,6 @@ int main(int argc, char** argv) {
     writePictures(ctx);
     writeScreens(ctx);
     writeBackgrounds(ctx);
+    writeMockups(ctx);
     return 0;
 }

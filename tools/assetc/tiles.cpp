@@ -29,7 +29,14 @@ uint32_t material(const Theme& t, int x, int y, int variant) {
     switch (t.style) {
     case Meadow: {
         double v = 0.2 + 0.6 * n;
-        if (variant == 1 && valueNoise(x / 5.0, y / 5.0, t.seed + 99, 0) > 0.72) v = 0.95;  // pebbles
+        if (variant == 1) {  // pebbles
+            static const int pebbles[4][3] = {{6, 7, 3}, {21, 12, 2}, {12, 24, 3}, {27, 27, 2}};
+            for (auto& p : pebbles) {
+                int dx = x - p[0], dy = y - p[1];
+                if (dx * dx + dy * dy <= p[2] * p[2]) return dx + dy < 0 ? t.fill[4] : t.fill[3];
+                if (dx * dx + dy * dy <= (p[2] + 1) * (p[2] + 1)) return t.fill[0];
+            }
+        }
         return rampPick(t.fill, v, x, y);
     }
     case Cave: {
