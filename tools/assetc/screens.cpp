@@ -97,7 +97,7 @@ Canvas titleBack(const Context& ctx) {
     Canvas plate(176, 122);
     panel(plate, a, 0, 0, 176, 122);
     c.draw(plate, 232, 300);
-    drawString(c, ctx.font, 8, 462, "Move with Up and Down, choose with Enter.", rgb(0x7070A0));
+    drawString(c, ctx.font, 26, 460, "Move with Up and Down, choose with Enter.", rgb(0x7070A0));
     return c;
 }
 
@@ -203,8 +203,8 @@ Canvas settingsBack(const Context& ctx) {
     const ArtLibrary& a = ctx.art;
     const Font& f = ctx.font;
     Canvas c = screenBack(a, 47);
-    Canvas plate(520, 360);
-    panel(plate, a, 0, 0, 520, 360);
+    Canvas plate(520, 374);
+    panel(plate, a, 0, 0, 520, 374);
     c.draw(plate, 60, 64);
     drawShadowed(c, f, 84, 76, "Settings", a.colour('q'), a.colour('k'), 2);
     uint32_t label = a.colour('G'), dim = a.colour('g'), shadowC = a.colour('k');
