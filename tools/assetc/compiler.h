@@ -29,6 +29,7 @@ struct SpriteSet {
     std::vector<bool> used = std::vector<bool>(640, false), enemyUsed = std::vector<bool>(384, false);
     std::vector<CellNote> notes;
     std::string group = "";  // current catalogue heading
+    std::vector<std::string> summary;  // lines of the catalogue's creature table
     // Puts a picture into SPRITES(n) (0..639; 512 and above are 64x64) or ENEMYSPRITES(n) (256 and above 64x64),
     // centred horizontally and standing on the cell's bottom edge.
     void put(bool enemySheet, int n, const Canvas& art, const std::string& what);

@@ -284,7 +284,7 @@ Canvas missile(const Painter& P, int kind, int frame) {
 
 struct Kind {
     int code;
-    std::string name, box, look;
+    std::string name, look;
     Canvas (*draw)(const Painter&, int, bool);
 };
 
@@ -302,14 +302,14 @@ void buildCreatures(Context& ctx) {
     auto pendulumF = [](const Painter& p, int f, bool a) { return pendulum(p, f, a); };
     auto stalkerF = [](const Painter& p, int f, bool a) { return stalker(p, f, a); };
     std::vector<Kind> kinds = {
-        {1, "hunter", "28x22", "a flying bat-eye", hunterF},
-        {2, "bouncer", "24x24", "a bouncing slime ball", bouncerF},
-        {3, "hopper", "24x20", "a frog", hopperF},
-        {4, "patroller", "30x26", "an armoured beetle-bot with a cannon", patrollerF},
-        {5, "drifter", "26x28", "a floating jellyfish", drifterF},
-        {6, "pouncer", "30x22", "a fox-cat", pouncerF},
-        {7, "pendulum", "28x28", "a spiked iron ball on a chain", pendulumF},
-        {8, "stalker", "24x24", "a glowing wisp-eye (seen in the dark)", stalkerF},
+        {1, "hunter", "a flying bat-eye", hunterF},
+        {2, "bouncer", "a bouncing slime ball", bouncerF},
+        {3, "hopper", "a frog", hopperF},
+        {4, "patroller", "an armoured beetle-bot with a cannon", patrollerF},
+        {5, "drifter", "a floating jellyfish", drifterF},
+        {6, "pouncer", "a fox-cat", pouncerF},
+        {7, "pendulum", "a spiked iron ball on a chain", pendulumF},
+        {8, "stalker", "a glowing wisp-eye (seen in the dark)", stalkerF},
     };
     for (size_t k = 0; k < kinds.size(); ++k) {
         const Kind& kd = kinds[k];
@@ -317,7 +317,6 @@ void buildCreatures(Context& ctx) {
         s.group = "Creature " + std::to_string(kd.code) + ": " + kd.name + " (cells " + std::to_string(b) + ".." +
                   std::to_string(b + 15) + ")";
         // Frames facing east; the west cells are mirror images within the creature's box.
-        int bw = std::stoi(kd.box);
         Canvas walk[2] = {kd.draw(P, 0, false), kd.draw(P, kd.code == 1 ? 2 : 1, false)};
         Canvas idle[2] = {kd.draw(P, 0, false), kd.draw(P, kd.code == 1 ? 1 : kd.code == 2 ? 2 : kd.code == 7 ? 1 : 0, false)};
         if (kd.code != 1 && kd.code != 2 && kd.code != 7) {  // idle: a slow one-pixel breath
@@ -327,11 +326,26 @@ void buildCreatures(Context& ctx) {
         }
         Canvas attack[2] = {kd.draw(P, 0, true), kd.draw(P, 1, true)};
         Canvas hurt[2] = {flash(walk[0], P, false), flash(walk[0], P, true)};
+        // The box: from the cell's top-left to the furthest pixel any frame uses.
+        int bw = 1, bh = 1;
+        for (const Canvas* set : {walk, idle, attack})
+            for (int f = 0; f < 2; ++f)
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x)
+                        if (!isClear(set[f].get(x, y))) { bw = std::max(bw, x + 1); bh = std::max(bh, y + 1); }
+        std::string box = std::to_string(bw) + "x" + std::to_string(bh);
         auto west = [bw](const Canvas& c) {
             Canvas m(32, 32);
             m.draw(c.crop(0, 0, bw, 32).mirrored(), 0, 0);
             return m;
         };
+        s.summary.push_back("| " + std::to_string(kd.code) + " " + kd.name + " | " + box + " | walke=" + std::to_string(b) + "," +
+                            std::to_string(b + 1) + " walkw=" + std::to_string(b + 2) + "," + std::to_string(b + 3) +
+                            " idlee=" + std::to_string(b + 4) + "," + std::to_string(b + 5) + " idlew=" + std::to_string(b + 6) +
+                            "," + std::to_string(b + 7) + " hurte=" + std::to_string(b + 8) + "," + std::to_string(b + 9) +
+                            " hurtw=" + std::to_string(b + 10) + "," + std::to_string(b + 11) + " attacke=" +
+                            std::to_string(b + 12) + "," + std::to_string(b + 13) + " attackw=" + std::to_string(b + 14) +
+                            "," + std::to_string(b + 15) + " |");
         struct A { const char* what; Canvas* frames; };
         A anims[4] = {{"walking", walk}, {"idle", idle}, {"hurt", hurt}, {"attacking", attack}};
         for (int a = 0; a < 4; ++a) {
@@ -341,7 +355,7 @@ void buildCreatures(Context& ctx) {
                 s.putAt(true, east + f, anims[a].frames[f], 0, 0,
                         kd.name + ", " + seq + "east (" + (a == 0 ? "WALKE" : a == 1 ? "IDLEE" : a == 2 ? "HURTE" : "ATTACKE") +
                             " = " + std::to_string(east) + ", " + std::to_string(east + 1) + "), frame " + std::to_string(f + 1) +
-                            (a == 0 && f == 0 ? "; " + kd.look + ", box " + kd.box + " at the cell's top-left" : ""));
+                            (a == 0 && f == 0 ? "; " + kd.look + ", box " + box + " at the cell's top-left" : ""));
             }
             for (int f = 0; f < 2; ++f)
                 s.putAt(true, westCell + f, west(anims[a].frames[f]), 0, 0,
@@ -352,6 +366,12 @@ void buildCreatures(Context& ctx) {
         // The patroller and the hunter also come in a 64x64 size.
         if (kd.code == 4 || kd.code == 1) {
             int big = kd.code == 4 ? 256 : 272;
+            std::string list;
+            const char* names[8] = {"walke", "walkw", "idlee", "idlew", "hurte", "hurtw", "attacke", "attackw"};
+            for (int i = 0; i < 8; ++i)
+                list += std::string(i ? " " : "") + names[i] + "=" + std::to_string(big + i * 2) + "," + std::to_string(big + i * 2 + 1);
+            s.summary.push_back("| " + std::to_string(kd.code) + " " + kd.name + ", big | " + std::to_string(bw * 2) + "x" +
+                                std::to_string(bh * 2) + " | " + list + " |");
             s.group = "Big creature: " + kd.name + " at 64x64 (ENEMYSPRITES " + std::to_string(big) + ".." +
                       std::to_string(big + 15) + ", box doubled)";
             for (int a = 0; a < 4; ++a)

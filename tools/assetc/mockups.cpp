@@ -83,7 +83,26 @@ void overlayHud(const Context& ctx, Canvas& c, const Canvas& statusPic) {
 
 }  // namespace
 
+// Chosen cells four times enlarged, to judge the pixel work.
+void writeZoom(const Context& ctx, const std::string& name, const std::vector<int>& cells, bool enemy) {
+    const int cols = 8, z = 4, box = 32 * z + 8;
+    int rows = (int(cells.size()) + cols - 1) / cols;
+    Canvas c(cols * box, rows * box, rgb(0x5A6A80));
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const Canvas& s = enemy ? ctx.cells.enemy[cells[i]] : ctx.cells.sprites[cells[i]];
+        for (int y = 0; y < 32 * z; ++y)
+            for (int x = 0; x < 32 * z; ++x) {
+                uint32_t p = s.get(x / z, y / z);
+                c.set(int(i % cols) * box + 4 + x, int(i / cols) * box + 4 + y, isClear(p) ? rgb(0x6A7A90) : p);
+            }
+    }
+    writePng(ctx.preview + "/zoom-" + name + ".png", c);
+}
+
 void writeMockups(const Context& ctx) {
+    writeZoom(ctx, "player", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 48, 49, 116, 117, 118, 119, 50, 51}, false);
+    writeZoom(ctx, "creatures", {64, 65, 68, 76, 80, 81, 92, 96, 97, 108, 112, 113, 124, 128, 129, 140, 144, 145, 156,
+                                 160, 161, 172, 176, 188}, true);
     auto pic = [&ctx](const std::string& n) -> const Canvas& {
         for (auto& [name, c] : ctx.pictures)
             if (name == n) return c;

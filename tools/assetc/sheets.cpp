@@ -104,15 +104,24 @@ std::string catalogueText(const Context& ctx) {
            "creatures (0..255 are 32x32, 256..383 are 64x64 from `pic/enemyspritesbig.bmp` cell n - 256). "
            "Every pixel of the transparent colour (RGB FF00FF) is see-through. Cells not listed are empty.\n\n"
            "Frame sequences are listed in the order to give them to a block (`SPR(0..ANIM-1)`) or a creature "
-           "animation (`SPR(1..NUMANIM)`).\n";
+           "animation (`SPR(1..NUMANIM)`).\n\n"
+           "Tiles: each theme fills 32 cells in the same order (offsets +0..+31 from the theme's first cell): "
+           "+0..+15 ground pieces by exposed sides, +16, +17 inside variants, +18..+20 platform ends and middle, "
+           "+21, +22 bricks, +23 cracked ground, +24..+31 decorations. Every ground, brick and inside tile repeats "
+           "seamlessly with itself and its neighbours, so a block of any multiple of 32 can carry one of them.\n\n"
+           "## Creature animations at a glance\n\n"
+           "Give the creature the box as its size; the frames are drawn from its top-left corner.\n\n"
+           "| Kind | Box | Animations (level compiler notation) |\n|---|---|---|\n";
+    for (const auto& line : ctx.cells.summary) out << line << "\n";
     const char* sheetName[4] = {"SPRITES", "SPRITES", "ENEMYSPRITES", "ENEMYSPRITES"};
-    // Cells listed group by group (in the order the groups were begun), each group in the order it was filled.
+    // Cells listed group by group (in the order the groups were begun), by cell number within a group.
     std::vector<std::string> order;
     for (const auto& n : ctx.cells.notes)
         if (std::find(order.begin(), order.end(), n.group) == order.end()) order.push_back(n.group);
     std::vector<CellNote> notes = ctx.cells.notes;
     std::stable_sort(notes.begin(), notes.end(), [&order](const CellNote& a, const CellNote& b) {
-        return std::find(order.begin(), order.end(), a.group) < std::find(order.begin(), order.end(), b.group);
+        auto ga = std::find(order.begin(), order.end(), a.group), gb = std::find(order.begin(), order.end(), b.group);
+        return ga != gb ? ga < gb : a.cell < b.cell;
     });
     std::string last;
     for (int pass = 0; pass < 2; ++pass) {

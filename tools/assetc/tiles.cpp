@@ -289,7 +289,7 @@ void decorations(Context& ctx, const Theme& t, const Painter& P) {
                 }
             c.line(8, 0, 8, 31, P('k'));
             c.line(23, 0, 23, 31, P('k'));
-            put(6, c, "tree trunk (tiles vertically; use under 31 or the big tree 520)");
+            put(6, c, "tree trunk (tiles vertically; put the crown 159 or the big tree 516 on top)");
         }
         {
             Canvas c(32, 32);
@@ -573,6 +573,17 @@ void buildTiles(Context& ctx) {
          P('b'), P('T'), P('n')},
     };
     for (auto& t : themes) buildTheme(ctx, t);
+    // Big decorations, 64x64, for 64-pixel blocks.
+    SpriteSet& s = ctx.cells;
+    s.group = "Big decorations (64x64)";
+    Canvas tree(64, 64);
+    tree.draw(s.spr(158).scale2x().crop(0, 0, 64, 32), 0, 32);
+    Canvas crown = s.spr(159).scale2x();
+    tree.draw(crown.crop(0, 0, 64, 48), 0, 0);
+    s.putAt(false, 516, tree, 0, 0, "meadow big tree (its trunk continues with 158 below, at 32 pixels wide)");
+    s.putAt(false, 517, s.spr(184).scale2x(), 0, 0, "cave big crystal cluster");
+    s.putAt(false, 518, s.spr(223).scale2x(), 0, 0, "factory big control panel");
+    s.putAt(false, 519, s.spr(287).scale2x(), 0, 0, "ruins big stone head");
 }
 
 }  // namespace assetc
