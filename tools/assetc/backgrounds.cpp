@@ -118,7 +118,7 @@ Canvas caveFar(const ArtLibrary& a) {
     Rng rng(22);
     for (int i = 0; i < 18; ++i) {
         int x = rng.range(0, 639), y = rng.range(120, 420);
-        for (int r = 14; r > 0; --r) c.disc(x, y, r, mix(c.get(x, y), rgb(0x2CB0B8), 0.08));
+        for (int r = 10; r > 0; --r) c.disc(x, y, r, mix(c.get(x, y), rgb(0x2CB0B8), 0.04));
         c.set(x, y, a.colour('q'));
     }
     band(c, 470, 70, 90, 24, rgb(0x1A1630), rgb(0x2A2648));

@@ -50,11 +50,13 @@ void drawScaled(Canvas& c, const Canvas& s, int x, int y, int n) {
 Canvas logo(const Context& ctx) {
     const int w = 200, h = 300;
     Field core(size_t(w) * h, 0);
-    Canvas mask(w, h, rgb(0));
-    drawCentred(mask, ctx.font, 100, 196, "KOBLA", rgb(0xFFFFFF), rgb(0), 6);
+    Canvas mask(w, h);
+    drawCentred(mask, ctx.font, 100, 196, "KOBLA", rgb(0xFFFFFF), rgb(0x606060), 6);
     const Canvas& kobla = ctx.cells.spr(7);
     drawScaled(mask, kobla.crop(4, 8, 24, 24), 28, 20, 6);
-    for (int i = 0; i < w * h; ++i) core[i] = chR(mask.px[i]) / 255.0 * 0.7 + chG(mask.px[i]) / 255.0 * 0.3;
+    // Kobla's silhouette glows, its own light and dark parts shading it.
+    for (int i = 0; i < w * h; ++i)
+        if (!isClear(mask.px[i])) core[i] = 0.35 + 0.65 * (chR(mask.px[i]) * 0.5 + chG(mask.px[i]) * 0.5) / 255.0;
     Field halo = blur(core, w, h, 6, 3);
     Canvas c(w, h, rgb(0));
     for (int i = 0; i < w * h; ++i) {

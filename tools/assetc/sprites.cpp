@@ -1,4 +1,5 @@
 // The player's poses, the pickups, the status panel's small sprites, the menu cursors and every block kind's look.
+#include <algorithm>
 #include <cmath>
 
 #include "compiler.h"
@@ -522,6 +523,9 @@ void buildGlowBlocks(Context& ctx) {
                 int r0 = isClear(old) ? 0 : chR(old), g0 = isClear(old) ? 0 : chG(old), b0 = isClear(old) ? 0 : chB(old);
                 c.set(x, y, argb(255, r0 + int(R * v), g0 + int(G * v), b0 + int(B * v)));
             }
+        // Glow blocks are drawn plain at the lowest detail: the faint rim is left see-through there.
+        for (auto& p : c.px)
+            if (!isClear(p) && std::max({chR(p), chG(p), chB(p)}) < 24) p = CLEAR;
     };
     {
         Canvas c(32, 32);
