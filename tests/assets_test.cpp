@@ -1,6 +1,7 @@
 // The compiled pictures: sizes, depths and sheet layouts the game reads, fixed-role cells, alpha, determinism.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -249,6 +250,53 @@ TEST(Assets, CompilerIsDeterministicAndTheCatalogueIsCurrent) {
     EXPECT_EQ(readText((tmp / "preview" / "SPRITES.md").string()), readText(SOURCE + "/assets/SPRITES.md"))
         << "assets/SPRITES.md is out of date: run kobla-assetc --assets assets --catalogue assets/SPRITES.md";
     fs::remove_all(tmp);
+}
+
+}  // namespace
+
+#include "render/draw.h"
+
+namespace {
+
+// The game's own loader and cutter on the compiled sheets, as start-up cuts them.
+TEST(Assets, GameCutsTheSameCellsFromTheSheets) {
+    struct Sheet { const char* file; int w, h, size, pitch; std::vector<int> cells; };
+    const Sheet sheets[] = {
+        {"sprites", 528, 1056, 32, 33, {0, 7, 51, 79, 95, 254, 511}},
+        {"enemysprites", 528, 1056, 32, 33, {12, 64, 191, 251}},
+        {"spritesbig", 1040, 520, 64, 65, {0, 3, 126, 127}},
+        {"enemyspritesbig", 1040, 520, 64, 65, {0, 15}},
+    };
+    for (const auto& s : sheets) {
+        Image* buffer = createImage(s.w, s.h);
+        loadBitmap(GAME + "/pic/" + s.file + ".bmp", buffer);
+        bool loaded = std::any_of(buffer->pixels.begin(), buffer->pixels.end(), [](uint32_t p) { return p != 0xFFFF00FFu; });
+        if (!loaded) {
+            destroyImage(buffer);
+            GTEST_SKIP() << "the drawing layer's picture loader is not in this build yet";
+        }
+        Bmp bmp = readBmp(GAME + "/pic/" + s.file + ".bmp");
+        for (int n : s.cells) {
+            int x = (n % 16) * s.pitch, y = (n / 16) * s.pitch;
+            Image* sprite = createImage(s.size, s.size);
+            cutImage(buffer, x, y, x + s.size - 1, y + s.size - 1, sprite);
+            ASSERT_EQ(sprite->width, s.size);
+            std::vector<uint32_t> want = cell(bmp, n, s.size, s.pitch);
+            for (size_t i = 0; i < want.size(); ++i) {
+                ASSERT_EQ(sprite->pixels[i] & 0xFFFFFF, want[i]) << s.file << " cell " << n << " pixel " << i;
+                ASSERT_EQ(sprite->pixels[i] >> 24, 255u) << s.file << ": 24-bit pixels load opaque";
+            }
+            destroyImage(sprite);
+        }
+        destroyImage(buffer);
+    }
+    // A near background keeps its alpha channel through the loader.
+    Image* near = createImage(2560, 480);
+    loadBitmap(GAME + "/pic/meadownear.bmp", near);
+    Bmp bmp = readBmp(GAME + "/pic/meadownear.bmp");
+    for (int y = 0; y < 480; y += 13)
+        for (int x = 0; x < 1280; x += 11) ASSERT_EQ(near->pixels[size_t(y) * 2560 + x], bmp.at(x, y)) << x << "," << y;
+    destroyImage(near);
 }
 
 }  // namespace
