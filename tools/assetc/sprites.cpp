@@ -319,7 +319,7 @@ Canvas plate(const Painter& P, bool down) {
     Canvas c(32, 32);
     c.fillRect(1, 29, 30, 3, P('d'));
     c.rect(1, 29, 30, 3, P('k'));
-    int top = down ? 28 : 25;
+    int top = down ? 26 : 23;
     c.bevel(4, top, 24, 30 - top, P('k'), down ? P('5') : P('E'), down ? P('4') : P('e'), down ? P('3') : P('R'));
     return c;
 }
