@@ -24,14 +24,6 @@ struct Layer {
     int line = 0;
 };
 
-double number(const std::string& path, const SourceLine& line, size_t index) {
-    if (index >= line.words.size()) sourceError(path, line.number, line.words[0] + ": value missing");
-    char* end = nullptr;
-    const double v = std::strtod(line.words[index].c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v)) sourceError(path, line.number, "'" + line.words[index] + "' is not a number");
-    return v;
-}
-
 constexpr double FADE_OUT = 0.005;  // every effect ends with this fade, so it never stops on a click
 
 }  // namespace
@@ -47,20 +39,20 @@ std::vector<float> compileEffect(const std::string& path) {
             layers.back().seed = uint32_t(layers.size());
             layers.back().line = line.number;
         } else if (layers.empty()) {
-            if (key == "level") peakDb = number(path, line, 1);
+            if (key == "level") peakDb = sourceNumber(path, line, 1);
             else if (key == "delay") {
-                delay = number(path, line, 1);
-                feedback = number(path, line, 2);
+                delay = sourceNumber(path, line, 1);
+                feedback = sourceNumber(path, line, 2);
                 if (delay <= 0 || feedback < 0 || feedback >= 0.9)
                     sourceError(path, line.number, "delay needs a time above 0 and a feedback in 0..0.9");
             } else sourceError(path, line.number, "'" + key + "' before the first layer");
         } else if (key == "at") {
-            layers.back().at = std::max(0.0, number(path, line, 1));
+            layers.back().at = std::max(0.0, sourceNumber(path, line, 1));
         } else if (key == "repeat") {
-            layers.back().repeats = std::clamp(int(number(path, line, 1)), 1, 64);
-            layers.back().interval = std::max(0.0, number(path, line, 2));
+            layers.back().repeats = int(std::clamp(sourceNumber(path, line, 1), 1.0, 64.0));
+            layers.back().interval = std::max(0.0, sourceNumber(path, line, 2));
         } else if (key == "seed") {
-            layers.back().seed = uint32_t(number(path, line, 1));
+            layers.back().seed = uint32_t(std::clamp(sourceNumber(path, line, 1), 0.0, 4294967295.0));
         } else {
             std::string error;
             if (!setPatchValue(layers.back().patch, key, values, error)) sourceError(path, line.number, error);

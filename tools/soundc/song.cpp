@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr double MAX_MINUTES = 10;
+
 struct Step {
     enum Kind { Rest, Hold, Play } kind = Rest;
     std::vector<double> pitches;  // Hz, or instrument indices for drum lines
@@ -88,14 +90,6 @@ Step parseStep(const Song& song, bool drums, std::string token, const std::strin
     return step;
 }
 
-double number(const std::string& path, const SourceLine& line, size_t index) {
-    if (index >= line.words.size()) sourceError(path, line.number, line.words[0] + ": value missing");
-    char* end = nullptr;
-    const double v = std::strtod(line.words[index].c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v)) sourceError(path, line.number, "'" + line.words[index] + "' is not a number");
-    return v;
-}
-
 Song parseSong(const std::string& path) {
     Song song;
     Patch* instrument = nullptr;
@@ -104,18 +98,18 @@ Song parseSong(const std::string& path) {
         const std::string& key = line.words[0];
         auto block = [&](Patch* i, Pattern* p) { instrument = i; pattern = p; };
         if (key == "tempo") {
-            song.tempo = number(path, line, 1);
+            song.tempo = sourceNumber(path, line, 1);
             if (song.tempo < 20 || song.tempo > 400) sourceError(path, line.number, "tempo is 20..400");
             block(nullptr, nullptr);
         } else if (key == "delay") {
-            song.delaySteps = number(path, line, 1);
-            song.feedback = number(path, line, 2);
-            song.delayLevel = number(path, line, 3);
+            song.delaySteps = sourceNumber(path, line, 1);
+            song.feedback = sourceNumber(path, line, 2);
+            song.delayLevel = sourceNumber(path, line, 3);
             if (song.delaySteps <= 0 || song.feedback < 0 || song.feedback >= 0.9)
                 sourceError(path, line.number, "delay needs steps above 0 and a feedback in 0..0.9");
             block(nullptr, nullptr);
         } else if (key == "level") {
-            song.peakDb = number(path, line, 1);
+            song.peakDb = sourceNumber(path, line, 1);
             block(nullptr, nullptr);
         } else if (key == "instrument" || key == "pattern") {
             if (line.words.size() != 2) sourceError(path, line.number, key + " takes a name");
@@ -225,6 +219,7 @@ Stereo compileSong(const std::string& path) {
     const double stepSeconds = 60 / song.tempo / 4;
     const size_t total = size_t(std::lround(double(totalSteps) * stepSeconds * SAMPLE_RATE));
     if (total == 0) sourceError(path, 1, "the song has no steps");
+    if (total > size_t(MAX_MINUTES * 60 * SAMPLE_RATE)) sourceError(path, 1, "a song lasts at most 10 minutes");
     Stereo out{std::vector<float>(total, 0.0f), std::vector<float>(total, 0.0f)};
     std::vector<float> send(total, 0.0f), voice;
 

@@ -19,6 +19,8 @@ struct SourceError : std::runtime_error {
 
 std::vector<SourceLine> readSource(const std::string& path);
 [[noreturn]] void sourceError(const std::string& path, int line, const std::string& message);
+// The number in word index of the line, or an error naming the line.
+double sourceNumber(const std::string& path, const SourceLine& line, size_t index);
 
 struct Stereo {
     std::vector<float> left, right;

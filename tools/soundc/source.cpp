@@ -1,4 +1,6 @@
 // Reading the sound compiler's text sources: lines of words, comments, errors naming file and line.
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -21,4 +23,12 @@ std::vector<SourceLine> readSource(const std::string& path) {
 
 void sourceError(const std::string& path, int line, const std::string& message) {
     throw SourceError(path + ":" + std::to_string(line) + ": " + message);
+}
+
+double sourceNumber(const std::string& path, const SourceLine& line, size_t index) {
+    if (index >= line.words.size()) sourceError(path, line.number, line.words[0] + ": value missing");
+    char* end = nullptr;
+    const double v = std::strtod(line.words[index].c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v)) sourceError(path, line.number, "'" + line.words[index] + "' is not a number");
+    return v;
 }

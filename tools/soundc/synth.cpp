@@ -8,6 +8,7 @@
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
+constexpr double MAX_SECONDS = 60;  // the longest curve, envelope stage or note
 
 double interpolate(double a, double b, double f, bool logarithmic) {
     if (logarithmic) return std::exp(std::log(a) + (std::log(b) - std::log(a)) * f);
@@ -99,8 +100,8 @@ bool parseCurve(const std::vector<std::string>& values, bool logarithmic, Curve&
             error = "'" + v + "' is not TIME:VALUE";
             return false;
         }
-        if (t < 0 || (!curve.points.empty() && t < curve.points.back().first)) {
-            error = "curve times must not go back";
+        if (t < 0 || t > MAX_SECONDS || (!curve.points.empty() && t < curve.points.back().first)) {
+            error = "curve times go forward from 0 to at most 60 s";
             return false;
         }
         if (logarithmic && x <= 0) {
@@ -226,6 +227,10 @@ bool setPatchValue(Patch& p, const std::string& keyword, const std::vector<std::
         p.duty = std::clamp(n[0], 0.05, 0.95);
     } else if (keyword == "adsr") {
         if (!count(4, 4) || !positive(n[0]) || !positive(n[1])) return false;
+        if (n[0] > MAX_SECONDS || n[1] > MAX_SECONDS || n[3] > MAX_SECONDS) {
+            error = "adsr times are at most 60 s";
+            return false;
+        }
         p.adsr = true;
         p.attack = n[0];
         p.decay = n[1];
@@ -262,7 +267,7 @@ bool setPatchValue(Patch& p, const std::string& keyword, const std::vector<std::
         p.highpass = n[0];
     } else if (keyword == "crush") {
         if (!count(1, 1) || !positive(n[0])) return false;
-        p.crush = int(n[0]);
+        p.crush = int(std::min(n[0], 32768.0));
     } else if (keyword == "gain") {  // in decibels
         if (!count(1, 1)) return false;
         p.gain = std::pow(10.0, n[0] / 20);
