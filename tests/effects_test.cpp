@@ -32,7 +32,13 @@ protected:
         FLIPSWITCHOFF = &plateOff;
         ENTPLAY = nullptr;
     }
-    void TearDown() override { setKeyState(Key::Down, false); }
+    void TearDown() override {
+        setKeyState(Key::Down, false);
+        FLIPSWITCHON = savedOn;
+        FLIPSWITCHOFF = savedOff;
+        ENTPLAY = nullptr;
+    }
+    SoundHandle savedOn = FLIPSWITCHON, savedOff = FLIPSWITCHOFF;  // the loaded sounds, put back afterwards
 
     // Block n as a 32 by 32 block of the given kind; the level grows to hold it.
     static OBJECT& block(int n, int32_t x, int32_t y, int32_t effect, int32_t p1 = 0, int32_t p2 = 0, int32_t p3 = 0,
@@ -551,6 +557,105 @@ TEST_F(Effects, ReferencesToMissingThingsDoNothing) {
     PLAYER.YPOS = 116;
     COLLIDEEFFECTS();
     EXPECT_EQ(BLOCKS[1].SPR[0], 63);
+}
+
+}  // namespace
+
+namespace {
+
+// Sign bubbles on the work page and the note's picture.
+class EffectsDrawing : public ::testing::Test {
+protected:
+    static constexpr uint32_t GREEN = 0x00FF00u;
+    void SetUp() override {
+        resetWorld();
+        initDrawing();
+        PLAYER.WIDTH = PLAYER.HEIGHT = 16;
+        BUBBLE = createImage(160, 100, 0xFF000000u | GREEN);
+        LEVELDATA[2] = "hi";
+    }
+    void TearDown() override {
+        destroyImage(BUBBLE);
+        destroyImage(BUBBLETEMP);
+    }
+    static uint32_t rgbAt(const Image* image, int x, int y) { return readPixel(image, x, y) & 0xFFFFFFu; }
+    // Whether the 8 by 8 cell at (x, y) holds a black glyph pixel.
+    static bool inked(const Image* image, int x, int y) {
+        for (int dy = 0; dy < 8; ++dy)
+            for (int dx = 0; dx < 8; ++dx)
+                if (rgbAt(image, x + dx, y + dy) == 0) return true;
+        return false;
+    }
+};
+
+TEST_F(EffectsDrawing, SignBubbleSitsOverItsAnchorAndStaysOnScreen) {
+    struct Case {
+        int32_t anchorX, anchorY, anchor;  // anchor 0: the sign itself
+        COORD scroll;
+        int32_t x, y;  // expected top-left on screen
+    } cases[] = {
+        {300, 300, 0, {0, 0}, 236, 200},
+        {400, 400, 0, {100, 100}, 236, 200},
+        {10, 300, 0, {0, 0}, 0, 200},
+        {600, 300, 0, {0, 0}, 480, 200},
+        {300, 50, 0, {0, 0}, 236, 0},
+        {500, 200, 2, {0, 0}, 436, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.anchorX << "," << c.anchorY << " anchor " << c.anchor);
+        fillBox(workPage(), 0, 0, 639, 479, 0xFF000000u);
+        SCROLL = c.scroll;
+        NUMBLOCKS = 2;
+        OBJECT& sign = BLOCKS[1];
+        sign = OBJECT{};
+        sign.EFFECT = 1;
+        sign.PARAMETER[1] = 2;
+        sign.PARAMETER[2] = c.anchor;
+        sign.WIDTH = sign.HEIGHT = 32;
+        OBJECT& anchor = c.anchor ? BLOCKS[2] : sign;
+        anchor.XPOS = c.anchorX;
+        anchor.YPOS = c.anchorY;
+        sign.XPOS = c.anchor ? 700 : c.anchorX;
+        sign.YPOS = c.anchor ? 700 : c.anchorY;
+        PLAYER.XPOS = sign.XPOS + 8;
+        PLAYER.YPOS = sign.YPOS + 8;
+        COLLIDEEFFECTS();
+        Image* page = workPage();
+        EXPECT_EQ(rgbAt(page, c.x, c.y), GREEN);
+        EXPECT_EQ(rgbAt(page, c.x + 159, c.y + 99), GREEN);
+        if (c.x > 0) EXPECT_EQ(rgbAt(page, c.x - 1, c.y), 0u);
+        if (c.y > 0) EXPECT_EQ(rgbAt(page, c.x, c.y - 1), 0u);
+        EXPECT_TRUE(inked(page, c.x + 16, c.y + 10));
+        EXPECT_TRUE(inked(page, c.x + 24, c.y + 10));
+        EXPECT_FALSE(inked(page, c.x + 32, c.y + 10));
+    }
+
+    // Standing on top of a solid sign shows nothing.
+    fillBox(workPage(), 0, 0, 639, 479, 0xFF000000u);
+    PLAYER.XPOS = BLOCKS[1].XPOS;
+    PLAYER.YPOS = BLOCKS[1].YPOS - 16;
+    COLLIDEEFFECTS();
+    EXPECT_EQ(rgbAt(workPage(), 436, 100), 0u);
+}
+
+TEST_F(EffectsDrawing, NoteBuildsItsPictureFromTheBubble) {
+    BUBBLETEMP = createImage(160, 100, 0xFFFF00FFu);
+    NUMBLOCKS = 1;
+    OBJECT& note = BLOCKS[1];
+    note.EFFECT = 2;
+    note.PARAMETER[1] = 32;
+    note.PARAMETER[2] = 2;
+    note.XPOS = 300;
+    note.YPOS = 300;
+    note.WIDTH = note.HEIGHT = 32;
+    PLAYER.XPOS = 308;
+    PLAYER.YPOS = 316;
+    COLLIDEEFFECTS();
+    EXPECT_EQ(rgbAt(BUBBLETEMP, 0, 0), GREEN);
+    EXPECT_EQ(rgbAt(BUBBLETEMP, 159, 99), GREEN);
+    EXPECT_TRUE(inked(BUBBLETEMP, 16, 10));
+    EXPECT_TRUE(inked(BUBBLETEMP, 24, 10));
+    EXPECT_FALSE(inked(BUBBLETEMP, 32, 10));
 }
 
 }  // namespace

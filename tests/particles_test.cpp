@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "render/draw.h"
 #include "render/render.h"
 #include "world/world.h"
 
@@ -293,6 +294,135 @@ TEST_F(Particles, DrainMoteHomesOnTheExitAndAgesNearIt) {
         EXPECT_EQ(PARTICLE[3].YVEL, yvel);
         EXPECT_EQ(PARTICLE[3].XPOS, c.x + xvel);  // moved by the new velocity
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Drawing: each kind onto a black work page.
+class ParticlesDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetWorld();
+        seedRandom(1234);
+        initDrawing();
+        SETTING.BGDETAIL = 2;
+        PLAYER.WIDTH = PLAYER.HEIGHT = 16;
+        fillBox(workPage(), 0, 0, 639, 479, 0xFF000000u);
+    }
+    void TearDown() override {
+        for (auto& s : SPRITES) destroyImage(s);
+        for (auto& s : ENEMYSPRITES) destroyImage(s);
+        destroyImage(BUBBLETEMP);
+    }
+    static PIGMENTPARTICLE& put(int slot, int colour, float life, float x, float y) {
+        PIGMENTPARTICLE& p = PARTICLE[slot];
+        p = PIGMENTPARTICLE{};
+        p.COLOUR = colour;
+        p.LIFE = life;
+        p.XPOS = x;
+        p.YPOS = y;
+        return p;
+    }
+    static uint32_t rgbAt(double x, double y) { return readPixel(workPage(), x, y) & 0xFFFFFFu; }
+};
+
+TEST_F(ParticlesDrawing, BloodIsInvisibleOnItsFirstFrameThenFades) {
+    SPRITES[512] = createImage(64, 64, 0xFF808080u);
+    put(0, -1, 8, 100, 100).WEIGHT = 1;
+    particlePass();
+    EXPECT_EQ(rgbAt(100, 100), 0u);  // factor 256 adds nothing
+    particlePass();                  // factor 248, still drawn around (100, 100)
+    EXPECT_EQ(rgbAt(100, 100), 0x7C7C7Cu);
+    EXPECT_EQ(rgbAt(68, 68), 0x7C7C7Cu);
+    EXPECT_EQ(rgbAt(67, 68), 0u);
+}
+
+TEST_F(ParticlesDrawing, MissilesCycleThroughTheirFramesWithTheTick) {
+    const uint32_t colours[4] = {0xFF110000u, 0xFF220000u, 0xFF330000u, 0xFF440000u};
+    for (int f = 0; f < 4; ++f) ENEMYSPRITES[12 + f] = createImage(32, 32, colours[f]);
+    SCROLL = {1000, 500};
+    for (int32_t tick : {0, 1, 2, 3, 4, 7, 32767998}) {
+        INTERVAL = tick;
+        put(5, 1012, 4, 1100, 600);
+        particlePass();
+        EXPECT_EQ(rgbAt(100, 100), colours[tick % 4] & 0xFFFFFFu) << tick;
+        EXPECT_EQ(rgbAt(84, 84), colours[tick % 4] & 0xFFFFFFu) << tick;  // top-left 16 up and left
+        EXPECT_EQ(PARTICLE[5].LIFE, 4);
+    }
+    INTERVAL = 3;
+    put(5, 1012, 1, 1100, 600);  // one frame: always the base sprite
+    particlePass();
+    EXPECT_EQ(rgbAt(100, 100), 0x110000u);
+
+    fillBox(workPage(), 0, 0, 639, 479, 0xFF000000u);
+    put(5, 1999, 1, 1100, 600);  // names a sprite past the sheet: nothing is drawn
+    put(6, 2999, 3, 1100, 600);
+    particlePass();
+    EXPECT_EQ(rgbAt(100, 100), 0u);
+}
+
+TEST_F(ParticlesDrawing, SpeechBubbleFadesInAlphaAndFallsBackToTransparent) {
+    BUBBLETEMP = createImage(160, 100, 0xFFFFFFFFu);
+    put(0, -72, 64, 300, 300);
+    particlePass();
+    EXPECT_EQ(rgbAt(300, 250), 0u);  // alpha 256 weighs 1/256: nothing shows on black
+    particlePass();                  // alpha 255: the whole picture
+    EXPECT_EQ(rgbAt(220, 200), 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(379, 299), 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(219, 200), 0u);
+
+    fillBox(workPage(), 0, 0, 639, 479, 0xFF000000u);
+    SETTING.BGDETAIL = 0;
+    put(0, -72, 1, 300, 300);  // nearly faded, but without detail it is drawn solid
+    particlePass();
+    EXPECT_EQ(rgbAt(300, 250), 0xFFFFFFu);
+}
+
+TEST_F(ParticlesDrawing, ShotsAndDrainMotesAreCirclesOfTheirColour) {
+    put(0, 1, 4, 100, 100);
+    put(1, 2, 4, 200, 100);
+    put(2, 3, 4, 300, 100);
+    put(3, 4, 4, 400, 100);
+    particlePass();
+    EXPECT_EQ(rgbAt(100, 100), 0x009FFFu);  // green 8 x 4 + 127
+    EXPECT_EQ(rgbAt(100, 103), 0x009FFFu);
+    EXPECT_EQ(rgbAt(100, 106), 0u);
+    EXPECT_EQ(rgbAt(200, 100), 0x9F00FFu);
+    EXPECT_EQ(rgbAt(300, 100), 0xFF9F00u);
+    EXPECT_EQ(rgbAt(400, 100), 0xFFFFFFu);
+
+    BASERED = 64;
+    BASEGRN = 0;
+    BASEBLU = 32;
+    EXITPOS = {0, 0};
+    for (int colour : {-101, -102, -103}) {
+        fillBox(workPage(), 0, 0, 639, 479, 0xFF000000u);
+        auto r = draws(31, 2);
+        put(0, colour, 200, 320, 240);
+        particlePass();
+        int32_t part = INT(r[1] * 64);
+        uint32_t red = colour == -101 && 64 - part >= 0 ? 64 - part : 64;
+        uint32_t blue = colour == -103 && 32 - part >= 0 ? 32 - part : 32;
+        EXPECT_EQ(rgbAt(320, 240), (red << 16) | blue) << colour;
+        EXPECT_EQ(rgbAt(320 + INT(r[0] * 8) + 4 + 1, 240), 0u) << colour;  // radius 4..11
+    }
+}
+
+TEST_F(ParticlesDrawing, GlintBrightensWhatLiesUnderIt) {
+    // Find a seed whose glint has a radius and no white flash, then check the colour it read.
+    uint64_t seed = 0;
+    std::vector<float> r;
+    for (seed = 1; seed < 100; ++seed) {
+        r = draws(seed, 3);
+        if (INT(r[1] * 32) != 0 && INT(r[2] * 3) >= 1) break;
+    }
+    fillBox(workPage(), 0, 0, 639, 479, 0xFF102030u);
+    put(0, -6, 8, 200, 200);
+    particlePass();
+    uint32_t c = INT(r[0] * 32) + 8;
+    EXPECT_EQ(rgbAt(200, 200), ((0x10 + c) << 16) | ((0x20 + c) << 8) | (0x30 + c));
 }
 
 }  // namespace
