@@ -623,8 +623,12 @@ TEST_F(EffectsDrawing, SignBubbleSitsOverItsAnchorAndStaysOnScreen) {
         Image* page = workPage();
         EXPECT_EQ(rgbAt(page, c.x, c.y), GREEN);
         EXPECT_EQ(rgbAt(page, c.x + 159, c.y + 99), GREEN);
-        if (c.x > 0) EXPECT_EQ(rgbAt(page, c.x - 1, c.y), 0u);
-        if (c.y > 0) EXPECT_EQ(rgbAt(page, c.x, c.y - 1), 0u);
+        if (c.x > 0) {
+            EXPECT_EQ(rgbAt(page, c.x - 1, c.y), 0u);
+        }
+        if (c.y > 0) {
+            EXPECT_EQ(rgbAt(page, c.x, c.y - 1), 0u);
+        }
         EXPECT_TRUE(inked(page, c.x + 16, c.y + 10));
         EXPECT_TRUE(inked(page, c.x + 24, c.y + 10));
         EXPECT_FALSE(inked(page, c.x + 32, c.y + 10));
