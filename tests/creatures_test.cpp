@@ -2,6 +2,7 @@
 #include "creature_fixture.h"
 #include "entities/creatures.h"
 #include "entities/entities.h"
+#include "sound/sound.h"
 
 using Creatures = CreatureWorld;
 
@@ -278,4 +279,22 @@ TEST_F(Creatures, PendulumIgnoresBlocks) {
     EXPECT_EQ(p.XPOS, 208);
     EXPECT_EQ(p.YPOS, 116);
     EXPECT_EQ(p.HEALTH, 5);
+}
+
+TEST_F(Creatures, SoundNumbersOutsideTheCatalogueAreSilent) {
+    static int notASound;
+    SoundHandle sentinel = reinterpret_cast<SoundHandle>(&notASound);
+    struct Case { int32_t number; bool plays; } cases[] = {{3, true}, {16, true}, {17, false}, {-2, false}, {0, false}};
+    for (auto k : cases) {
+        SetUp();
+        ENTPLAY = sentinel;
+        ENTITY& c = addCreature(PLAIN, 100, 100);
+        c.SOUNDPLAY[2] = k.number;  // the hurt sound
+        putParticle(0, 116, 116);
+        CHECKENTCOLLISIONS();
+        ASSERT_EQ(c.HEALTH, 4);
+        if (k.plays) EXPECT_EQ(ENTPLAY, ENTSOUND[k.number]) << k.number;
+        else EXPECT_EQ(ENTPLAY, sentinel) << k.number;
+    }
+    ENTPLAY = nullptr;
 }

@@ -13,8 +13,32 @@ void playCreatureSound(const ENTITY& e, int32_t k) {
     PLAYSOUND(CINT(centreX(e)), CINT(centreY(e)));
 }
 
+namespace {
+
+// The pool slots that may hurt a creature, in slot order: player shots, swarm particles and
+// flames with LIFE above 2. Gathered once a pass, and again whenever the pass may have added
+// some (a creature's flame jet, a level script); slots that stop hurting are skipped as met.
+int32_t shotSlots[MAXPARTICLE + 1];
+int32_t shotCount = 0;
+bool shotsStale = true;
+
+bool hurtsCreatures(const PIGMENTPARTICLE& P) {
+    return P.LIFE > 2 && (P.COLOUR == 1 || P.COLOUR == 3 || P.COLOUR == -32);
+}
+
+void gatherShots() {
+    shotCount = 0;
+    for (int32_t s = 0; s <= MAXPARTICLE; ++s)
+        if (hurtsCreatures(PARTICLE[s])) shotSlots[shotCount++] = s;
+    shotsStale = false;
+}
+
+}  // namespace
+
 void runLevelScript(int64_t k) {
-    if (k >= 1 && k <= 16) PARSESCRIPT(LEVELDATA[k]);
+    if (k < 1 || k > 16) return;
+    PARSESCRIPT(LEVELDATA[k]);
+    shotsStale = true;
 }
 
 namespace {
@@ -43,9 +67,14 @@ void shotHits(int32_t E) {
     long double radius = C.WIDTH / 2.0L;
     if (radius <= 0) return;
     long double cx = centreX(C), cy = centreY(C);
-    for (auto& P : PARTICLE) {
-        if (!(P.LIFE > 2)) continue;
-        if (P.COLOUR != 1 && P.COLOUR != 3 && P.COLOUR != -32) continue;
+    // The square around the circle, exact in double, turns most particles away cheaply.
+    double left = static_cast<double>(cx - radius), right = static_cast<double>(cx + radius);
+    double top = static_cast<double>(cy - radius), bottom = static_cast<double>(cy + radius);
+    if (shotsStale) gatherShots();
+    for (int32_t n = 0; n < shotCount; ++n) {
+        PIGMENTPARTICLE& P = PARTICLE[shotSlots[n]];
+        if (!hurtsCreatures(P)) continue;
+        if (!(P.XPOS > left && P.XPOS < right && P.YPOS > top && P.YPOS < bottom)) continue;
         long double dx = P.XPOS - cx, dy = P.YPOS - cy;
         if (!(dx * dx + dy * dy < radius * radius)) continue;
 
@@ -168,6 +197,7 @@ void blockPass(int32_t E) {
 
 void CHECKENTCOLLISIONS() {
     int32_t count = std::min(NUMENTITY, MAXENTITY);
+    shotsStale = true;
     for (int32_t e = 1; e <= count; ++e) {
         ENTITY& C = ENT[e];
         shotHits(e);
@@ -180,6 +210,7 @@ void CHECKENTCOLLISIONS() {
         }
         gravity(C);
         kindStep(e);
+        if (C.PARAMETER[4] == 6) shotsStale = true;  // its flames may hurt the creatures after it
         C.ONLAND = 0;
         blockPass(e);
         if (C.HEALTH != 0) {
