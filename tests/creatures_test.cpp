@@ -298,3 +298,37 @@ TEST_F(Creatures, SoundNumbersOutsideTheCatalogueAreSilent) {
     }
     ENTPLAY = nullptr;
 }
+
+TEST_F(Creatures, WildLevelNumbersNeverBreakAFrame) {
+    // Every kind, and kinds that do not exist, with extreme parameters, sounds, scripts and blocks:
+    // the frames run to the end (the sanitizer build checks that nothing undefined happens).
+    const int32_t wild[] = {INT32_MIN, -100000, -361, -1, 0, 1, 2, 3, 6, 32, 359, 360, 513, 100000, INT32_MAX};
+    auto pick = [&] { return wild[INT(RND() * 15.0L)]; };
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        SetUp();
+        seedRandom(seed);
+        for (int b = 0; b < 40; ++b) {
+            OBJECT& k = addBlock(INT(RND() * 2000.0L), INT(RND() * 900.0L), INT(RND() * 200.0L), INT(RND() * 200.0L),
+                                 INT(RND() * 3.0L), b % 3 ? 0 : 7 + 6 * (b % 2));
+            for (int p = 1; p <= 4; ++p) k.PARAMETER[p] = pick();
+            k.ANIMOFFSET = pick();
+        }
+        for (int e = 0; e < 60; ++e) {
+            ENTITY& c = addCreature(INT(RND() * 10.0L), INT(RND() * 2000.0L), INT(RND() * 900.0L),
+                                    INT(RND() * 70.0L), INT(RND() * 70.0L), pick());
+            for (int p = 1; p <= 8; ++p) c.PARAMETER[p] = pick();
+            for (int s = 1; s <= 4; ++s) c.SOUNDPLAY[s] = pick();
+            c.SELFTIMER = pick() % 40;
+            c.XVEL = static_cast<float>(pick() % 50);
+        }
+        for (int f = 0; f < 50; ++f) {
+            INTERVALE = f;
+            INTERVAL = f / 3;
+            SHAKESCREEN = 31;
+            CHECKSPAWNS();
+            CHECKENTCOLLISIONS();
+            for (int e = 1; e <= NUMENTITY; ++e) ASSERT_GE(ENT[e].YPOS, 0) << "creature " << e;  // held at the top
+        }
+        EXPECT_LE(NUMENTITY, MAXENTITY);
+    }
+}

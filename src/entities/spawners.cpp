@@ -43,22 +43,22 @@ void fountain(const OBJECT& B) {
 // With every side taken it sits on the spawner's own corner.
 void placeCopy(int32_t b, ENTITY& N) {
     const OBJECT& B = BLOCKS[b];
-    int32_t midX = CINT(B.XPOS + B.WIDTH / 2.0L), midY = CINT(B.YPOS + B.HEIGHT / 2.0L);
+    long double x = B.XPOS, y = B.YPOS, w = B.WIDTH, h = B.HEIGHT;
     N.XPOS = B.XPOS;
     N.YPOS = B.YPOS;
     COORD spark;
     if (CHECKBLOCKCOLLIDE(b, 0, -32) == 0) {
-        N.YPOS = B.YPOS - N.HEIGHT;
-        spark = {midX, B.YPOS - 16};
+        N.YPOS = CINT(y - N.HEIGHT);
+        spark = {CINT(x + w / 2), CINT(y - 16)};
     } else if (CHECKBLOCKCOLLIDE(b, 0, 32) == 0) {
-        N.YPOS = B.YPOS + B.HEIGHT;
-        spark = {midX, B.YPOS + B.HEIGHT + 16};
+        N.YPOS = CINT(y + h);
+        spark = {CINT(x + w / 2), CINT(y + h + 16)};
     } else if (CHECKBLOCKCOLLIDE(b, -32, 0) == 0) {
-        N.XPOS = B.XPOS - N.WIDTH;
-        spark = {B.XPOS - 16, midY};
+        N.XPOS = CINT(x - N.WIDTH);
+        spark = {CINT(x - 16), CINT(y + h / 2)};
     } else if (CHECKBLOCKCOLLIDE(b, 32, 0) == 0) {
-        N.XPOS = B.XPOS + B.WIDTH;
-        spark = {B.XPOS + B.WIDTH + 16, midY};
+        N.XPOS = CINT(x + w);
+        spark = {CINT(x + w + 16), CINT(y + h / 2)};
     } else {
         return;  // boxed in: no sparks
     }
