@@ -156,7 +156,10 @@ TEST_F(BlockPass, APressedSpringSpringsBackAfterSixteenPassesEvenOffScreen) {
     EXPECT_EQ(BLOCKS[on].SPR[0], 59);
     EXPECT_EQ(BLOCKS[off].SPR[0], 59);
     EXPECT_EQ(BLOCKS[off].PARAMETER[1], 0);
+    EXPECT_EQ(rgb(5, 5), 0x0000FFu);  // the frame was chosen before the spring sprang back
+    blockPass();
     EXPECT_EQ(rgb(5, 5), 0x00FF00u);
+    EXPECT_EQ(BLOCKS[on].PARAMETER[1], 0);
 }
 
 TEST_F(BlockPass, GlowsAddTheirWholeTilesAtFullDetailAndArePlainAtNone) {

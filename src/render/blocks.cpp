@@ -53,7 +53,9 @@ int32_t phantomBrightness(const OBJECT& b) {
 
 void drawBlock(Image* page, int32_t index) {
     OBJECT& b = BLOCKS[index];
-    // The frame shown; a frame count outside 1..8 or a negative phase names no frame and draws nothing.
+    // The frame shown, chosen once for the block and this frame (a spring springing back below shows
+    // its rest sprite from the next frame on); a frame count outside 1..8 or a negative phase names no
+    // frame and draws nothing.
     int32_t o = -1;
     if (b.ANIM >= 1 && b.ANIM <= 8) {
         const int32_t k = (b.ANIMOFFSET + INTERVAL) % b.ANIM;
