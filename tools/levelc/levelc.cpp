@@ -41,6 +41,7 @@ struct BlockDef {
     std::vector<int> sprites{0};
     int width = 0, height = 0;  // 0: from the map cells
     bool tile = false;          // runs of the same map character merge into one block
+    int autoBase = -1;          // first of 16 edge tiles: each cell picks one by its exposed sides
 };
 
 struct CreatureDef {
@@ -258,6 +259,10 @@ private:
             else if (k == "sprites" || k == "sprite") d.sprites = parseList(where, v);
             else if (k == "size") std::tie(d.width, d.height) = parsePair(where, v, 'x');
             else if (k == "tile") d.tile = v != "0";
+            else if (k == "auto") {
+                d.autoBase = parseInt(where, v);
+                d.tile = true;
+            }
             else if (k == "at" || k == "px" || k == "name" || k == "creature") continue;
             else fail(where, "unknown block property " + k);
         }
@@ -397,6 +402,24 @@ private:
 
     // Map blocks, in legend order; each character's cells in row-major order. Tiled characters
     // merge horizontal runs, then stack runs of equal span on consecutive rows.
+    // The edge piece for a cell of an edge-tiled character: the tile set holds 16 pieces, four rows
+    // (top exposed, neither, bottom exposed, both) of four columns (left exposed, neither, right
+    // exposed, both). A side is exposed where the neighbour is not of the same tile set; the map's
+    // border counts as covered. 0 for characters without edge tiles.
+    int edgeTile(int r, int c, int base) const {
+        if (base < 0) return 0;
+        auto same = [&](int rr, int cc) {
+            if (rr < 0 || cc < 0 || cc >= COLS || rr >= static_cast<int>(map_.size())) return rr >= 0;
+            char ch = cc < static_cast<int>(map_[rr].size()) ? map_[rr][cc] : ' ';
+            auto it = legend_.find(ch);
+            return it != legend_.end() && !it->second.isCreature && it->second.block.autoBase == base;
+        };
+        bool top = !same(r - 1, c), bottom = !same(r + 1, c), left = !same(r, c - 1), right = !same(r, c + 1);
+        int row = top && bottom ? 3 : top ? 0 : bottom ? 2 : 1;
+        int col = left && right ? 3 : left ? 0 : right ? 2 : 1;
+        return base + row * 4 + col;
+    }
+
     void placeMapBlocks() {
         auto cell = [&](int r, int c) { return c < static_cast<int>(map_[r].size()) ? map_[r][c] : ' '; };
         for (int r = 0; r < static_cast<int>(map_.size()); ++r)
@@ -438,17 +461,21 @@ private:
                         any = true;
                         continue;
                     }
+                    // cells merge when they hold the same character and, for edge tiles, the same piece
+                    auto key = [&](int rr, int cc) {
+                        if (rr >= static_cast<int>(map_.size()) || cc >= COLS || cell(rr, cc) != ch || used[rr][cc]) return -1;
+                        return edgeTile(rr, cc, l.block.autoBase);
+                    };
+                    const int mine = key(r, c);
                     int run = 1;
                     if (l.block.tile)
-                        while (c + run < COLS && cell(r, c + run) == ch && !used[r][c + run]) ++run;
+                        while (key(r, c + run) == mine) ++run;
                     int rows = 1;
                     if (l.block.tile) {
                         auto sameRun = [&](int rr) {
-                            if (rr >= static_cast<int>(map_.size())) return false;
                             for (int k = 0; k < run; ++k)
-                                if (cell(rr, c + k) != ch || used[rr][c + k]) return false;
-                            if (c > 0 && cell(rr, c - 1) == ch && !used[rr][c - 1]) return false;
-                            return c + run >= COLS || cell(rr, c + run) != ch;
+                                if (key(rr, c + k) != mine) return false;
+                            return (c == 0 || key(rr, c - 1) != mine) && key(rr, c + run) != mine;
                         };
                         while (sameRun(r + rows)) ++rows;
                     }
@@ -460,6 +487,7 @@ private:
                     b.w = l.block.width ? l.block.width : run * CELL;
                     b.h = l.block.height ? l.block.height : rows * CELL;
                     b.def = l.block;
+                    if (mine > 0) b.def.sprites = {mine};
                     b.where = l.where;
                     blocks_.push_back(b);
                 }
