@@ -1,5 +1,8 @@
 // The in-game menu and the save and load dialogs, driven by held keys pass by pass.
+#include <SDL_mixer.h>
+
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "screens_stage.h"
@@ -171,6 +174,39 @@ TEST_F(GameMenu, LoadDialogTakesOnlyASlotThatHoldsAGame) {
         EXPECT_EQ(LEVELDATA[15], c.next);
         EXPECT_EQ(GAMERESULT, c.result);
         EXPECT_EQ(FADEDIR, c.result == 1 ? 8 : 0);
+    }
+}
+
+TEST_F(GameMenu, MusicIsPausedUntilTheGameGoesOn) {
+    AudioOn audio;
+    ASSERT_TRUE(audio.opened);
+    musicLoad("snd/mus/kobla01.ogg");
+    musicPlay();
+    SETTING.SAVEGAME[1] = {"lev/one.lvl", "One"};
+    int32_t PIPPLE = 0, TICKER = 0;
+    struct Case {
+        const char* what;
+        std::vector<DemoStep> keys;
+        std::function<void()> run;
+        bool pausedAfter;
+    } cases[] = {
+        {"menu left with Esc", {hold(16), hold(1, {Key::Esc})}, [] { GAMEMENU(); }, false},
+        {"menu left by its last item", {hold(16, {Key::Up}), hold(8), hold(1, {Key::Enter})}, [] { GAMEMENU(); },
+         false},
+        {"menu item chosen", {hold(16), hold(1, {Key::Enter})}, [] { GAMEMENU(); }, true},
+        {"save dialog", {hold(8), hold(1, {Key::Enter})}, [&] { SAVEDIALOG(PIPPLE, TICKER); }, false},
+        {"load dialog left by its fourth item", {hold(8), hold(1, {Key::Up}), hold(8), hold(1, {Key::Enter})},
+         [&] { LOADDIALOG(PIPPLE, TICKER); }, false},
+        {"load dialog loading", {hold(8), hold(1, {Key::Enter})}, [&] { LOADDIALOG(PIPPLE, TICKER); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headlessReset();
+        musicPause();
+        bool pausedWhileOpen = true;
+        ASSERT_TRUE(play(c.keys, 200, c.run, [&](int64_t) { pausedWhileOpen = pausedWhileOpen && Mix_PausedMusic(); }));
+        EXPECT_TRUE(pausedWhileOpen);
+        EXPECT_EQ(Mix_PausedMusic() != 0, c.pausedAfter);
     }
 }
 

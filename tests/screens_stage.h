@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -11,6 +13,8 @@
 
 #include "platform/headless.h"
 #include "render/draw.h"
+#include "sound/audiosystem.h"
+#include "sound/sound.h"
 #include "world/world.h"
 
 // Colours of the stand-in pictures, chosen so that every blit mode leaves them recognisable.
@@ -88,3 +92,41 @@ inline void tap(std::vector<DemoStep>& demo, int key, int32_t rest) {
     demo.push_back(hold(1, {key}));
     demo.push_back(hold(rest));
 }
+
+// A mono 16-bit WAV file of a quiet square wave, the given number of milliseconds long.
+inline void writeWav(const std::filesystem::path& path, int32_t milliseconds) {
+    const uint32_t rate = 22050, samples = rate * uint32_t(milliseconds) / 1000, bytes = samples * 2;
+    std::string w = "RIFF";
+    auto u32 = [&w](uint32_t v) { for (int i = 0; i < 4; i++) w += char((v >> (8 * i)) & 0xFF); };
+    auto u16 = [&w](uint32_t v) { w += char(v & 0xFF); w += char((v >> 8) & 0xFF); };
+    u32(36 + bytes);
+    w += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    w += "data";
+    u32(bytes);
+    for (uint32_t i = 0; i < samples; i++) u16((i / 50) % 2 ? 0x0400 : 0xFC00);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << w;
+}
+
+// Audio on SDL's dummy driver for one test, with a long click and a title song (a WAV, which the
+// mixer recognises whatever the file is called) in the working folder.
+class AudioOn {
+public:
+    AudioOn() {
+        writeWav("snd/click.wav", 2000);
+        writeWav("snd/mus/kobla01.ogg", 5000);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        opened = openAudio();
+        loadSounds();
+    }
+    ~AudioOn() {
+        musicFree();
+        freeSounds();
+        closeAudio();
+        quitSdl();
+    }
+    AudioOn(const AudioOn&) = delete;
+    AudioOn& operator=(const AudioOn&) = delete;
+    bool opened = false;
+};

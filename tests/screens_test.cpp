@@ -1,8 +1,8 @@
 // The title menu, the help screen and the settings screen, driven by held keys pass by pass.
-#include <chrono>
+#include <SDL_mixer.h>
+
 #include <fstream>
 #include <map>
-#include <thread>
 
 #include "screens_stage.h"
 #include "shell/shell.h"
@@ -95,6 +95,51 @@ TEST_F(Screens, TitleEscQuitsAfterTheFadeAtEveryDetail) {
         else
             EXPECT_LT(firstFrame >> 16, 0x20u) << std::hex << firstFrame;  // nearly black
     }
+}
+
+TEST_F(Screens, TitleMusicFadesOutOnlyForPlayOrQuitByEnter) {
+    AudioOn audio;
+    ASSERT_TRUE(audio.opened);
+    struct Case {
+        const char* what;
+        int move;  // one press before the choice, 0 for none
+        int choose;
+        int32_t result;
+        bool fadingOut;
+    } cases[] = {
+        {"Enter on Play", 0, Key::Enter, 1, true},   {"Space on Quit", Key::Up, Key::Space, 4, true},
+        {"Esc", 0, Key::Esc, 4, false},              {"Esc on Play after Enter", 0, 0, 4, true},
+        {"Enter on Help", Key::Down, Key::Enter, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headlessReset();
+        musicFree();
+        std::vector<DemoStep> demo = {hold(1), hold(9)};
+        if (c.move) demo[0].keys = {c.move};
+        if (c.choose)
+            demo.push_back(hold(1, {c.choose}));
+        else  // Enter chooses Play and fades the music; Esc then replaces the choice, not the fade
+            demo.insert(demo.end(), {hold(1, {Key::Enter}), hold(1, {Key::Esc})});
+        int32_t result = 0;
+        ASSERT_TRUE(play(demo, 200, [&] { result = MENUSCREEN(); }));
+        EXPECT_EQ(result, c.result);
+        ASSERT_NE(MUSICA, nullptr);
+        EXPECT_TRUE(musicPlayingOrFading());
+        EXPECT_EQ(Mix_FadingMusic() == MIX_FADING_OUT, c.fadingOut);
+    }
+}
+
+TEST_F(Screens, TitleKeepsMusicThatIsAlreadyPlaying) {
+    AudioOn audio;
+    ASSERT_TRUE(audio.opened);
+    musicLoad("snd/mus/kobla01.ogg");
+    musicPlay();
+    _Mix_Music* const playing = MUSICA;
+    ASSERT_TRUE(play({hold(1, {Key::Esc})}, 200, [] { MENUSCREEN(); }));
+    EXPECT_EQ(MUSICA, playing);
+    EXPECT_EQ(Mix_FadingMusic(), MIX_NO_FADING);  // not loaded again and faded in
+    EXPECT_TRUE(Mix_PlayingMusic());
 }
 
 TEST_F(Screens, HeldEnterCarriesFromTheTitleIntoHelpAndBack) {
@@ -204,10 +249,8 @@ TEST_F(Screens, SettingsSpeedFixSetsTheGameDelay) {
 }
 
 TEST_F(Screens, SettingsVolumesStopAtTheirEndsWithoutAClick) {
-    std::filesystem::create_directory_symlink(std::filesystem::path(KOBLA_GAME_DIR) / "snd", "snd");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_TRUE(openAudio());
-    loadSounds();
+    AudioOn audio;
+    ASSERT_TRUE(audio.opened);
     ASSERT_NE(CLICKSOUND, nullptr);
     struct Case {
         int32_t item;
@@ -222,9 +265,7 @@ TEST_F(Screens, SettingsVolumesStopAtTheirEndsWithoutAClick) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "item " << c.item << " from " << c.start);
-        for (int wait = 0; wait < 200 && channelPlaying(CLICKCHANNEL); wait++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_FALSE(channelPlaying(CLICKCHANNEL));
+        Mix_HaltChannel(-1);
         headlessReset();
         SETTING.SVOLUME = c.item == 4 ? c.start : 64;
         SETTING.MVOLUME = c.item == 5 ? c.start : 64;
@@ -240,7 +281,6 @@ TEST_F(Screens, SettingsVolumesStopAtTheirEndsWithoutAClick) {
         EXPECT_EQ(c.item == 4 ? SETTING.MVOLUME : SETTING.SVOLUME, 64);
         EXPECT_EQ(clicked, c.click);
     }
-    closeAudio();
 }
 
 TEST_F(Screens, SettingsEscAfterAVolumeChangeWritesTheFile) {
