@@ -1,0 +1,346 @@
+// The drawing layer: the two pages, images, the five blit modes, lines, boxes, circles, pixels and text.
+#include "render/draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/driver.h"
+#include "render/font.h"
+#include "render/quit.h"
+
+namespace {
+
+Image pages[2];
+int workIndex = 1;
+int visibleIndex = 0;
+double lastCircleX = 0, lastCircleY = 0;  // centre of the circle drawn last, for the relative form
+
+constexpr uint32_t PAGE_COLOUR = 0xFF000000;
+constexpr int32_t MAX_IMAGE_SIDE = 16384;
+// Coordinates beyond this are far off every image; clamping them keeps the integer arithmetic exact.
+constexpr double COORD_LIMIT = double(1 << 28);
+
+// Floating coordinates round half away from zero; NaN lands far off every image.
+int64_t roundCoord(double v) {
+    if (std::isnan(v)) return -int64_t(COORD_LIMIT);
+    return std::llround(std::clamp(v, -COORD_LIMIT, COORD_LIMIT));
+}
+
+bool isTransparent(uint32_t pixel) { return (pixel & 0xFFFFFF) == TRANSPARENT_RGB; }
+
+// The channels of a pixel are mixed two at a time, red with blue and alpha with green, each in
+// a 16-bit lane of a 32-bit word; no lane can carry into the next.
+
+// d + (s - d) * f / 256 in every channel, the division rounding down, for f in 0..256. It is
+// computed as (d * (256 - f) + s * f) / 256, the same number without negative values.
+uint32_t mix(uint32_t s, uint32_t d, uint32_t f) {
+    const uint32_t g = 256 - f;
+    const uint32_t rb = (((s & 0x00FF00FF) * f + (d & 0x00FF00FF) * g) >> 8) & 0x00FF00FF;
+    const uint32_t ag = (((s >> 8) & 0x00FF00FF) * f + ((d >> 8) & 0x00FF00FF) * g) & 0xFF00FF00;
+    return rb | ag;
+}
+
+// min(255, d + s * a / 256) in every channel.
+uint32_t add(uint32_t s, uint32_t d, uint32_t a) {
+    uint32_t rb = (d & 0x00FF00FF) + ((((s & 0x00FF00FF) * a) >> 8) & 0x00FF00FF);
+    uint32_t ag = ((d >> 8) & 0x00FF00FF) + ((((s >> 8) & 0x00FF00FF) * a) >> 8 & 0x00FF00FF);
+    const uint32_t rbOver = rb & 0x01000100, agOver = ag & 0x01000100;  // a lane past 255
+    rb = (rb | (rbOver - (rbOver >> 8))) & 0x00FF00FF;
+    ag = (ag | (agOver - (agOver >> 8))) & 0x00FF00FF;
+    return rb | ag << 8;
+}
+
+// Applies op(source pixel, target pixel) -> new target pixel over a clipped rectangle, row by row.
+template <class Op>
+void eachPixel(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch, int64_t w, int64_t h,
+               Op op) {
+    for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch)
+        for (int64_t x = 0; x < w; ++x) dst[x] = op(src[x], dst[x]);
+}
+
+void blitClipped(Image* target, double x, double y, const Image* source, int64_t sx1, int64_t sy1,
+                 int64_t sx2, int64_t sy2, BlitMode mode, int32_t alpha) {
+    if (!target || !source) return;
+    if (source == target) {  // overlapping rows: blit from a copy
+        Image copy = *source;
+        blitClipped(target, x, y, &copy, sx1, sy1, sx2, sy2, mode, alpha);
+        return;
+    }
+    sx1 = std::max<int64_t>(sx1, 0);
+    sy1 = std::max<int64_t>(sy1, 0);
+    sx2 = std::min<int64_t>(sx2, source->width - 1);
+    sy2 = std::min<int64_t>(sy2, source->height - 1);
+    if (sx1 > sx2 || sy1 > sy2) return;
+    int64_t dx = roundCoord(x), dy = roundCoord(y);
+    int64_t w = sx2 - sx1 + 1, h = sy2 - sy1 + 1;
+    if (dx < 0) { sx1 -= dx; w += dx; dx = 0; }
+    if (dy < 0) { sy1 -= dy; h += dy; dy = 0; }
+    w = std::min<int64_t>(w, target->width - dx);
+    h = std::min<int64_t>(h, target->height - dy);
+    if (w <= 0 || h <= 0) return;
+
+    const int32_t a = alpha & 255;
+    uint32_t* dst = target->pixels.data() + dy * target->width + dx;
+    const uint32_t* src = source->pixels.data() + sy1 * source->width + sx1;
+    const int64_t dp = target->width, sp = source->width;
+    switch (mode) {
+    case BlitMode::Copy:
+        for (int64_t row = 0; row < h; ++row) std::memcpy(dst + row * dp, src + row * sp, size_t(w) * 4);
+        break;
+    case BlitMode::Transparent:
+        eachPixel(dst, dp, src, sp, w, h, [](uint32_t s, uint32_t d) {
+            return isTransparent(s) ? d : (s & 0xFFFFFF);
+        });
+        break;
+    case BlitMode::AlphaPerPixel:
+        eachPixel(dst, dp, src, sp, w, h, [](uint32_t s, uint32_t d) {
+            return (mix(s, d, s >> 24) & 0x00FFFFFF) | (d & 0xFF000000);
+        });
+        break;
+    case BlitMode::AlphaBlend:
+        if (a == 0) return;
+        eachPixel(dst, dp, src, sp, w, h, [f = uint32_t(a + 1)](uint32_t s, uint32_t d) {
+            return mix(s, d, isTransparent(s) ? 0 : f);
+        });
+        break;
+    case BlitMode::Additive:
+        eachPixel(dst, dp, src, sp, w, h, [a = uint32_t(a)](uint32_t s, uint32_t d) {
+            return isTransparent(s) ? d : add(s, d, a);
+        });
+        break;
+    }
+}
+
+// A clipped horizontal run of pixels x1..x2 (inclusive, x1 <= x2) on row y.
+void hline(Image* target, int64_t x1, int64_t x2, int64_t y, uint32_t colour) {
+    if (y < 0 || y >= target->height) return;
+    x1 = std::max<int64_t>(x1, 0);
+    x2 = std::min<int64_t>(x2, target->width - 1);
+    if (x1 > x2) return;
+    uint32_t* row = target->pixels.data() + y * target->width;
+    std::fill(row + x1, row + x2 + 1, colour);
+}
+
+// A clipped vertical run of pixels y1..y2 (inclusive, y1 <= y2) on column x.
+void vline(Image* target, int64_t x, int64_t y1, int64_t y2, uint32_t colour) {
+    if (x < 0 || x >= target->width) return;
+    y1 = std::max<int64_t>(y1, 0);
+    y2 = std::min<int64_t>(y2, target->height - 1);
+    for (int64_t y = y1; y <= y2; ++y) target->pixels[size_t(y * target->width + x)] = colour;
+}
+
+void plot(Image* target, int64_t x, int64_t y, uint32_t colour) {
+    if (x >= 0 && y >= 0 && x < target->width && y < target->height)
+        target->pixels[size_t(y * target->width + x)] = colour;
+}
+
+// floor(sqrt(n)) for n >= 0.
+int64_t isqrt(int64_t n) {
+    auto r = int64_t(std::sqrt(double(n)));
+    while (r * r > n) --r;
+    while ((r + 1) * (r + 1) <= n) ++r;
+    return r;
+}
+
+Image* page(int index) { return &pages[index]; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Pages.
+
+void initDrawing() {
+    driverInit();
+    for (Image& p : pages) {
+        p.width = SCREEN_WIDTH;
+        p.height = SCREEN_HEIGHT;
+        p.pixels.assign(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, PAGE_COLOUR);
+    }
+    workIndex = 1;
+    visibleIndex = 0;
+    lastCircleX = lastCircleY = 0;
+    clearKeys();
+}
+
+// Without a display the game cannot be played: say so and end.
+void openWindow(bool fullscreen) {
+    if (!driverOpenWindow(fullscreen)) {
+        std::fprintf(stderr, "kobla: cannot open the 640x480 window (no display?)\n");
+        std::exit(1);
+    }
+}
+
+void setWindowTitle(const std::string& title) { driverSetTitle(title.substr(0, 127)); }
+
+void setPages(int work, int visible) {
+    if (work == 0 || work == 1) workIndex = work;
+    if (visible == 0 || visible == 1) visibleIndex = visible;
+}
+
+void showPage() {
+    if (workIndex != visibleIndex) page(visibleIndex)->pixels = page(workIndex)->pixels;
+    driverPresent(*page(visibleIndex));
+    driverPumpEvents();
+}
+
+Image* workPage() { return page(workIndex); }
+Image* visiblePage() { return page(visibleIndex); }
+
+// ---------------------------------------------------------------------------------------------
+// Images.
+
+Image* createImage(int32_t width, int32_t height) { return createImage(width, height, 0xFFFF00FF); }
+
+// Sides are clamped to 0..16384; an image of side 0 is valid and draws nothing.
+Image* createImage(int32_t width, int32_t height, uint32_t colour) {
+    auto* image = new Image;
+    image->width = std::clamp(width, 0, MAX_IMAGE_SIDE);
+    image->height = std::clamp(height, 0, MAX_IMAGE_SIDE);
+    image->pixels.assign(size_t(image->width) * size_t(image->height), colour);
+    return image;
+}
+
+// The pages belong to the layer: destroying one only clears the caller's handle.
+void destroyImage(Image*& image) {
+    if (image != &pages[0] && image != &pages[1]) delete image;
+    image = nullptr;
+}
+
+void cutImage(const Image* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Image* destination) {
+    if (!source || !destination) return;
+    if (x1 < 0 || y1 < 0 || x1 > x2 || y1 > y2 || x2 >= source->width || y2 >= source->height) return;
+    const int32_t w = x2 - x1 + 1, h = y2 - y1 + 1;
+    std::vector<uint32_t> cut(size_t(w) * size_t(h));
+    for (int32_t row = 0; row < h; ++row)
+        std::memcpy(&cut[size_t(row) * w], &source->pixels[size_t(y1 + row) * source->width + x1], size_t(w) * 4);
+    destination->width = w;
+    destination->height = h;
+    destination->pixels = std::move(cut);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Blits.
+
+void blit(Image* target, double x, double y, const Image* source, BlitMode mode, int32_t alpha) {
+    if (source) blitClipped(target, x, y, source, 0, 0, source->width - 1, source->height - 1, mode, alpha);
+}
+
+void blit(Image* target, double x, double y, const Image* source, int32_t sx1, int32_t sy1, int32_t sx2,
+          int32_t sy2, BlitMode mode, int32_t alpha) {
+    blitClipped(target, x, y, source, sx1, sy1, sx2, sy2, mode, alpha);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shapes and pixels.
+
+// Each pixel's minor coordinate is computed from the major step (rounding halves toward the end
+// point), so only the part of the line inside the target is walked, however long the line is.
+void drawLine(Image* target, double x1, double y1, double x2, double y2, uint32_t colour) {
+    if (!target) return;
+    int64_t ax = roundCoord(x1), ay = roundCoord(y1), bx = roundCoord(x2), by = roundCoord(y2);
+    bool steep = std::abs(by - ay) > std::abs(bx - ax);
+    if (steep) { std::swap(ax, ay); std::swap(bx, by); }
+    const int64_t limit = steep ? target->height : target->width;
+    const int64_t run = std::abs(bx - ax), rise = std::abs(by - ay);
+    const int64_t stepMajor = bx >= ax ? 1 : -1, stepMinor = by >= ay ? 1 : -1;
+    // Steps i with ax + stepMajor * i inside 0..limit-1.
+    int64_t first = stepMajor > 0 ? -ax : ax - (limit - 1);
+    int64_t last = stepMajor > 0 ? limit - 1 - ax : ax;
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, run);
+    for (int64_t i = first; i <= last; ++i) {
+        int64_t major = ax + stepMajor * i;
+        int64_t minor = ay + stepMinor * (run == 0 ? 0 : (2 * i * rise + run) / (2 * run));
+        if (steep) plot(target, minor, major, colour);
+        else plot(target, major, minor, colour);
+    }
+}
+
+void drawBox(Image* target, double x1, double y1, double x2, double y2, uint32_t colour) {
+    if (!target) return;
+    int64_t ax = roundCoord(x1), ay = roundCoord(y1), bx = roundCoord(x2), by = roundCoord(y2);
+    if (ax > bx) std::swap(ax, bx);
+    if (ay > by) std::swap(ay, by);
+    hline(target, ax, bx, ay, colour);
+    hline(target, ax, bx, by, colour);
+    vline(target, ax, ay, by, colour);
+    vline(target, bx, ay, by, colour);
+}
+
+void fillBox(Image* target, double x1, double y1, double x2, double y2, uint32_t colour) {
+    if (!target) return;
+    int64_t ax = roundCoord(x1), ay = roundCoord(y1), bx = roundCoord(x2), by = roundCoord(y2);
+    if (ax > bx) std::swap(ax, bx);
+    if (ay > by) std::swap(ay, by);
+    ay = std::max<int64_t>(ay, 0);
+    by = std::min<int64_t>(by, target->height - 1);
+    for (int64_t y = ay; y <= by; ++y) hline(target, ax, bx, y, colour);
+}
+
+// The circle holds the pixels (i, j) around the centre with i*i + j*j <= r*r + r, which is the
+// shape of the midpoint circle. Row j of it spans -h(j)..h(j); its outline keeps, in each row,
+// the pixels the next row outward does not cover, and at least the row's two ends.
+void drawCircle(Image* target, double x, double y, double radius, uint32_t colour, bool filled,
+                bool relative) {
+    if (!target) return;
+    if (relative) { x += lastCircleX; y += lastCircleY; }
+    lastCircleX = x;
+    lastCircleY = y;
+    const int64_t r = roundCoord(radius);
+    if (r <= 0) return;
+    const int64_t cx = roundCoord(x), cy = roundCoord(y);
+    const int64_t reach = r * r + r;
+    auto halfWidth = [&](int64_t j) { return j > r ? -1 : isqrt(reach - j * j); };
+    const int64_t top = std::max(cy - r, int64_t(0)), bottom = std::min(cy + r, int64_t(target->height) - 1);
+    for (int64_t py = top; py <= bottom; ++py) {
+        const int64_t j = std::abs(py - cy), h = halfWidth(j);
+        if (filled) {
+            hline(target, cx - h, cx + h, py, colour);
+        } else {
+            const int64_t inner = std::min(halfWidth(j + 1) + 1, h);
+            hline(target, cx - h, cx - inner, py, colour);
+            hline(target, cx + inner, cx + h, py, colour);
+        }
+    }
+}
+
+void setPixel(Image* target, double x, double y, uint32_t colour) {
+    if (target) plot(target, roundCoord(x), roundCoord(y), colour);
+}
+
+uint32_t readPixel(const Image* target, double x, double y) {
+    if (!target) return 0xFFFFFFFF;
+    const int64_t px = roundCoord(x), py = roundCoord(y);
+    if (px < 0 || py < 0 || px >= target->width || py >= target->height) return 0xFFFFFFFF;
+    return target->pixels[size_t(py * target->width + px)];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text.
+
+// Characters outside printable ASCII draw nothing but still take their 8 pixels.
+void drawText(Image* target, double x, double y, const std::string& text, uint32_t colour) {
+    if (!target) return;
+    const int64_t left = roundCoord(x), top = roundCoord(y);
+    if (top <= -8 || top >= target->height) return;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const int64_t gx = left + int64_t(k) * 8;
+        if (gx >= target->width) break;
+        const uint8_t* glyph = fontGlyph(static_cast<unsigned char>(text[k]));
+        if (!glyph || gx <= -8) continue;
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col)
+                if (glyph[row] & (0x80 >> col)) plot(target, gx + col, top + row, colour);
+    }
+}
+
+// Diagnostic text: white glyphs on black cells.
+void printText(int32_t row, int32_t column, const std::string& text) {
+    if (text.empty()) return;
+    const double x = (double(column) - 1) * 8, y = (double(row) - 1) * 8;
+    fillBox(workPage(), x, y, x + 8 * double(text.size()) - 1, y + 7, 0xFF000000);
+    drawText(workPage(), x, y, text, 0xFFFFFFFF);
+}

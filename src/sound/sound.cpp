@@ -1,0 +1,189 @@
+// Sound effects and music through SDL_mixer: the catalogue, fixed channels, positional sound, music.
+#include "sound/sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+#include "sound/audiosystem.h"
+#include "world/world.h"
+
+int32_t AUDIO_RATE = 22050;
+uint16_t AUDIO_FORMAT = AUDIO_S16LSB;
+int32_t AUDIO_CHANNELS = 2;
+int32_t AUDIO_BUFFERS = 512;
+
+int32_t FLYINGCHANNEL = 1;
+int32_t CLICKCHANNEL = 2;
+int32_t BURNCHANNEL = 3;
+int32_t ROCKCHANNEL = 4;
+int32_t SPRINGCHANNEL = 5;
+
+SoundHandle BOUNCE, COLLECTVIAL, COLLECTFLASK, COLLECTKEY, FLYING, TELEPORTING, SHOOTING, UNLOCKING,
+    BOUNCEBLOCK, CLICKSOUND, DIESOUND, PDIESOUND, HURTSOUND, SHOOTSOUND, BURNSOUND, SWITCHON, SWITCHOFF,
+    ROCKSOUND, SPRINGSOUND, ETHERSOUND, FLIPSWITCHON, FLIPSWITCHOFF, PLAYERHURTSOUND, FOUNDALLSOUND, FLASKFILL;
+SoundHandle ENTSOUND[17];
+SoundHandle ENTPLAY;
+_Mix_Music* MUSICA;
+
+namespace {
+
+bool opened = false;
+std::vector<Mix_Chunk*> loadedEffects;  // every effect loaded, each once, to be freed once
+
+// One effect, loaded whole from its file; null when audio is off or the file does not load.
+SoundHandle loadEffect(const char* path) {
+    if (!opened) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1);
+    if (chunk) loadedEffects.push_back(chunk);
+    return chunk;
+}
+
+}  // namespace
+
+bool openAudio() {
+    if (Mix_OpenAudio(AUDIO_RATE, AUDIO_FORMAT, AUDIO_CHANNELS, AUDIO_BUFFERS) != 0) {
+        std::printf("Unable to initialise audio.\n");
+        std::fflush(stdout);
+        opened = false;
+        return false;
+    }
+    opened = true;
+    return true;
+}
+
+bool audioOpen() { return opened; }
+
+void initAudioSubsystem() { SDL_InitSubSystem(SDL_INIT_AUDIO); }
+
+void loadSounds() {
+    struct Entry { SoundHandle* handle; const char* file; };
+    const Entry catalogue[] = {
+        {&BOUNCE, "snd/jump.wav"},          {&COLLECTVIAL, "snd/vial.wav"},
+        {&COLLECTFLASK, "snd/flask.wav"},   {&COLLECTKEY, "snd/key.wav"},
+        {&FLYING, "snd/fly.wav"},           {&TELEPORTING, "snd/tele.wav"},
+        {&SHOOTING, "snd/cyan.wav"},        {&UNLOCKING, "snd/teleport.wav"},
+        {&BOUNCEBLOCK, "snd/bounceblock.wav"}, {&CLICKSOUND, "snd/click.wav"},
+        {&DIESOUND, "snd/die.wav"},         {&PDIESOUND, "snd/pdeath.wav"},
+        {&HURTSOUND, "snd/hurt.wav"},       {&SHOOTSOUND, "snd/shoot.wav"},
+        {&BURNSOUND, "snd/burn.wav"},       {&SWITCHON, "snd/switchon.wav"},
+        {&SWITCHOFF, "snd/switchoff.wav"},  {&ROCKSOUND, "snd/rock.wav"},
+        {&SPRINGSOUND, "snd/spring.wav"},   {&ETHERSOUND, "snd/ether.wav"},
+        {&FLIPSWITCHON, "snd/flipswitchon.wav"}, {&FLIPSWITCHOFF, "snd/flipswitchoff.wav"},
+        {&PLAYERHURTSOUND, "snd/hurt.wav"}, {&FOUNDALLSOUND, "snd/foundall.wav"},
+        {&FLASKFILL, "snd/flaskfill.wav"},
+        // The creature sounds that are loads of their own.
+        {&ENTSOUND[1], "snd/bounceblock.wav"}, {&ENTSOUND[8], "snd/laser.wav"},
+        {&ENTSOUND[9], "snd/jump.wav"},     {&ENTSOUND[10], "snd/crash.wav"},
+        {&ENTSOUND[11], "snd/robodie.wav"}, {&ENTSOUND[12], "snd/roboalert.wav"},
+        {&ENTSOUND[13], "snd/batawake.wav"},
+    };
+    freeSounds();
+    for (const Entry& e : catalogue) *e.handle = loadEffect(e.file);
+    // The creature sounds that name effects already loaded.
+    ENTSOUND[2] = SHOOTSOUND;
+    ENTSOUND[3] = HURTSOUND;
+    ENTSOUND[4] = DIESOUND;
+    ENTSOUND[5] = UNLOCKING;
+    ENTSOUND[6] = SWITCHON;
+    ENTSOUND[7] = SWITCHOFF;
+    ENTSOUND[14] = ENTSOUND[15] = ENTSOUND[16] = BOUNCE;
+}
+
+void freeSounds() {
+    for (Mix_Chunk* chunk : loadedEffects) Mix_FreeChunk(chunk);
+    loadedEffects.clear();
+    for (SoundHandle* h : {&BOUNCE, &COLLECTVIAL, &COLLECTFLASK, &COLLECTKEY, &FLYING, &TELEPORTING, &SHOOTING,
+                           &UNLOCKING, &BOUNCEBLOCK, &CLICKSOUND, &DIESOUND, &PDIESOUND, &HURTSOUND, &SHOOTSOUND,
+                           &BURNSOUND, &SWITCHON, &SWITCHOFF, &ROCKSOUND, &SPRINGSOUND, &ETHERSOUND, &FLIPSWITCHON,
+                           &FLIPSWITCHOFF, &PLAYERHURTSOUND, &FOUNDALLSOUND, &FLASKFILL, &ENTPLAY})
+        *h = nullptr;
+    for (SoundHandle& h : ENTSOUND) h = nullptr;
+}
+
+void closeAudio() {
+    if (!opened) return;
+    Mix_CloseAudio();
+    opened = false;
+}
+
+void quitSdl() { SDL_Quit(); }
+
+int32_t soundVolumeAt(int32_t WHEREX, int32_t WHEREY) {
+    long double dx = WHEREX - (PLAYER.XPOS + PLAYER.WIDTH / 2.0L);
+    long double dy = WHEREY - (PLAYER.YPOS + PLAYER.HEIGHT / 2.0L);
+    int32_t D = CINT(127 - std::sqrt(dx * dx + dy * dy) / 3);
+    return D < 0 ? 0 : D;
+}
+
+void PLAYSOUND(int32_t WHEREX, int32_t WHEREY) {
+    if (!ENTPLAY) return;
+    Mix_VolumeChunk(ENTPLAY, soundVolumeAt(WHEREX, WHEREY));
+    playSound(ENTPLAY);
+}
+
+void playSound(SoundHandle sound) {
+    if (opened && sound) Mix_PlayChannel(-1, sound, 0);
+}
+
+void playSoundOnChannel(SoundHandle sound, int32_t channel) {
+    if (opened && sound && channel >= 0 && channel < Mix_AllocateChannels(-1) && !channelPlaying(channel))
+        Mix_PlayChannel(channel, sound, 0);
+}
+
+// Only the mixing channels themselves: SDL_mixer reads -1 (and other negatives) as "any channel".
+bool channelPlaying(int32_t channel) {
+    return opened && channel >= 0 && channel < Mix_AllocateChannels(-1) && Mix_Playing(channel) != 0;
+}
+
+int32_t soundEffectVolume(SoundHandle sound) { return sound ? Mix_VolumeChunk(sound, -1) : 0; }
+
+void setSoundVolume(int32_t volume) {
+    if (opened) Mix_Volume(-1, std::clamp(volume, 0, MIX_MAX_VOLUME));
+}
+
+void setMusicVolume(int32_t volume) {
+    if (opened) Mix_VolumeMusic(std::clamp(volume, 0, MIX_MAX_VOLUME));
+}
+
+void musicLoad(const std::string& path) {
+    musicFree();
+    if (opened) MUSICA = Mix_LoadMUS(path.c_str());
+}
+
+void musicPlay() {
+    if (opened && MUSICA) Mix_PlayMusic(MUSICA, -1);
+}
+
+void musicFadeIn(int32_t milliseconds) {
+    if (opened && MUSICA) Mix_FadeInMusic(MUSICA, -1, milliseconds);
+}
+
+void musicFadeOut(int32_t milliseconds) {
+    if (opened) Mix_FadeOutMusic(milliseconds);
+}
+
+void musicPause() {
+    if (opened) Mix_PauseMusic();
+}
+
+void musicResume() {
+    if (opened) Mix_ResumeMusic();
+}
+
+void musicHalt() {
+    if (opened) Mix_HaltMusic();
+}
+
+// Halted first: SDL_mixer would otherwise wait for a fade-out to end before freeing.
+void musicFree() {
+    if (MUSICA) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(MUSICA);
+    }
+    MUSICA = nullptr;
+}
+
+bool musicPlayingOrFading() { return opened && (Mix_PlayingMusic() != 0 || Mix_FadingMusic() != MIX_NO_FADING); }

@@ -1,0 +1,219 @@
+// The headless driver: demo files, demo keys frame by frame, the virtual clock, sleeps, the frame hook, image files.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/headless.h"
+#include "render/draw.h"
+#include "render/quit.h"
+
+namespace {
+
+class Headless : public ::testing::Test {
+protected:
+    void SetUp() override {
+        initDrawing();
+        headlessReset();
+    }
+};
+
+std::filesystem::path tempFile(const std::string& name) {
+    return std::filesystem::temp_directory_path() /
+           ("kobla-headless-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + name);
+}
+
+TEST_F(Headless, DemoTextParsesCountsAndKeys) {
+    std::vector<DemoStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseDemo("# a walk and a jump\n40 right\n\n1 right+ctrl   # jump\r\n25 none\n3 Down\n"
+                          "2 left + space+shift\n1 esc+enter+pageup+pagedown+up\n",
+                          steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[0].frames, 40);
+    EXPECT_EQ(steps[0].keys, std::vector<int>{Key::Right});
+    EXPECT_EQ(steps[1].keys, (std::vector<int>{Key::Right, Key::Ctrl}));
+    EXPECT_EQ(steps[2].frames, 25);
+    EXPECT_TRUE(steps[2].keys.empty());
+    EXPECT_EQ(steps[3].keys, std::vector<int>{Key::Down});
+    EXPECT_EQ(steps[4].keys, (std::vector<int>{Key::Left, Key::Space, Key::LeftShift}));
+    EXPECT_EQ(steps[5].keys, (std::vector<int>{Key::Esc, Key::Enter, Key::PageUp, Key::PageDown, Key::Up}));
+
+    struct Bad { const char* text; const char* error; } bad[] = {
+        {"40 right\nright 40\n", "line 2"}, {"1 jump\n", "line 1"}, {"# c\n\n5\n", "line 3"},
+        {"-3 left\n", "line 1"}, {"3 left+\n", "line 1"}, {"3left\n", "line 1"},
+        {"9999999999 left\n", "line 1"}, {"2 left\n1 none+up\n", "line 2"},
+    };
+    for (const Bad& b : bad) {
+        std::vector<DemoStep> kept = steps;
+        error.clear();
+        EXPECT_FALSE(parseDemo(b.text, kept, error)) << b.text;
+        EXPECT_NE(error.find(b.error), std::string::npos) << b.text << " gave: " << error;
+        EXPECT_EQ(kept.size(), steps.size()) << "a bad demo must not change the steps";
+    }
+}
+
+TEST_F(Headless, DemoFilesNameTheFileInTheirErrors) {
+    std::vector<DemoStep> steps;
+    std::string error;
+    const auto path = tempFile("demo.txt");
+    std::ofstream(path) << "2 up\n1 fly\n";
+    EXPECT_FALSE(loadDemoFile(path.string(), steps, error));
+    EXPECT_NE(error.find(path.string() + ": line 2"), std::string::npos) << error;
+    std::ofstream(path) << "2 up\n";
+    EXPECT_TRUE(loadDemoFile(path.string(), steps, error));
+    EXPECT_EQ(steps.size(), 1u);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(loadDemoFile(path.string(), steps, error));
+    EXPECT_NE(error.find(path.string()), std::string::npos);
+}
+
+TEST_F(Headless, DemoKeysAreHeldFrameByFrameAndPressesBuffered) {
+    std::vector<DemoStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseDemo("2 right\n1 right+ctrl\n0 left\n1 none\n1 ctrl\n", steps, error));
+    headlessSetDemo(steps);
+    // Keys held while each frame is computed, frame 1 first; after the demo nothing is held.
+    const char* expected[] = {"R", "R", "RC", "", "C", "", ""};
+    for (int f = 0; f < 7; ++f) {
+        std::string held = std::string(keyDown(Key::Right) ? "R" : "") + (keyDown(Key::Ctrl) ? "C" : "") +
+                           (keyDown(Key::Left) ? "L" : "");
+        EXPECT_EQ(held, expected[f]) << "frame " << f + 1;
+        showPage();
+    }
+    EXPECT_EQ(headlessFrame(), 7);
+    // Presses: right at frame 1, ctrl at frame 3, ctrl again at frame 5 (it was let go at 4).
+    EXPECT_EQ(readKey(), Key::Right);
+    EXPECT_EQ(readKey(), Key::Ctrl);
+    EXPECT_EQ(readKey(), Key::Ctrl);
+    EXPECT_EQ(readKey(), 0);
+}
+
+TEST_F(Headless, TheClockAdvancesBySleepsAndFrames) {
+    EXPECT_EQ(timerSeconds(), 0.0);
+    sleep(10);
+    EXPECT_DOUBLE_EQ(timerSeconds(), 0.010);
+    showPage();
+    EXPECT_DOUBLE_EQ(timerSeconds(), 0.010 + HEADLESS_FRAME_COST_MS / 1000);
+    sleep(250);  // nothing buffered: the whole time passes
+    EXPECT_DOUBLE_EQ(timerSeconds(), 0.262);
+    sleep(-1);   // no press can come: gives up after a second of virtual time
+    EXPECT_DOUBLE_EQ(timerSeconds(), 1.262);
+    sleep(-7);
+    EXPECT_DOUBLE_EQ(timerSeconds(), 1.262);
+
+    pushKeyPress(Key::Space);  // a buffered press ends long sleeps at once and stays buffered
+    sleep(500);
+    sleep(-1);
+    EXPECT_DOUBLE_EQ(timerSeconds(), 1.262);
+    sleep(50);  // short sleeps pause anyway
+    EXPECT_DOUBLE_EQ(timerSeconds(), 1.312);
+    EXPECT_EQ(readKey(), Key::Space);
+
+    headlessReset();
+    EXPECT_EQ(timerSeconds(), 0.0);
+    EXPECT_EQ(headlessFrame(), 0);
+}
+
+TEST_F(Headless, TheFrameHookSeesEveryFrameAndMayStopTheRun) {
+    std::vector<int64_t> seen;
+    headlessSetFrameHook([&](int64_t frame) {
+        seen.push_back(frame);
+        if (frame == 3) throw HeadlessStop{};
+    });
+    int shown = 0;
+    try {
+        for (; shown < 10; ++shown) showPage();
+    } catch (const HeadlessStop&) {
+    }
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(seen, (std::vector<int64_t>{1, 2, 3}));
+    headlessReset();
+    showPage();
+    EXPECT_EQ(seen.size(), 3u) << "the reset removes the hook";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Image files.
+
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+Image testPicture() {
+    Image image;
+    image.width = 37;
+    image.height = 11;
+    for (int32_t y = 0; y < 11; ++y)
+        for (int32_t x = 0; x < 37; ++x) image.pixels.push_back(uint32_t(x * y % 256) << 24 | uint32_t(x * 7) << 16 | uint32_t(y * 23) << 8 | uint32_t(x ^ y));
+    return image;
+}
+
+TEST_F(Headless, PngFilesHoldThePixelsAsRgb) {
+    const Image image = testPicture();
+    const auto path = tempFile("shot.png");
+    ASSERT_TRUE(writeImageFile(image, path.string()));
+    const std::vector<uint8_t> png = readBytes(path);
+    std::filesystem::remove(path);
+    ASSERT_GE(png.size(), 8u);
+    ASSERT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 8),
+              (std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
+    std::vector<uint8_t> idat;
+    std::vector<std::string> chunks;
+    uint32_t width = 0, height = 0;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = be32(&png[at]);
+        ASSERT_LE(at + 12 + length, png.size());
+        const std::string type(png.begin() + at + 4, png.begin() + at + 8);
+        const uint8_t* body = &png[at + 8];
+        EXPECT_EQ(crc32(0, &png[at + 4], length + 4), be32(body + length)) << type << " checksum";
+        if (type == "IHDR") {
+            width = be32(body);
+            height = be32(body + 4);
+            EXPECT_EQ(std::vector<uint8_t>(body + 8, body + 13), (std::vector<uint8_t>{8, 2, 0, 0, 0}));
+        }
+        if (type == "IDAT") idat.insert(idat.end(), body, body + length);
+        chunks.push_back(type);
+        at += 12 + length;
+    }
+    EXPECT_EQ(chunks, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+    ASSERT_EQ(width, 37u);
+    ASSERT_EQ(height, 11u);
+    std::vector<uint8_t> raw(11 * (1 + 37 * 3));
+    uLongf rawSize = raw.size();
+    ASSERT_EQ(uncompress(raw.data(), &rawSize, idat.data(), idat.size()), Z_OK);
+    ASSERT_EQ(rawSize, raw.size());
+    for (int32_t y = 0; y < 11; ++y) {
+        const uint8_t* row = &raw[y * (1 + 37 * 3)];
+        EXPECT_EQ(row[0], 0) << "filter of row " << y;
+        for (int32_t x = 0; x < 37; ++x) {
+            const uint32_t p = image.pixels[y * 37 + x];
+            const uint32_t rgb = uint32_t(row[1 + x * 3]) << 16 | uint32_t(row[2 + x * 3]) << 8 | row[3 + x * 3];
+            ASSERT_EQ(rgb, p & 0xFFFFFF) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(Headless, BmpFilesReadBackThroughLoadBitmap) {
+    const Image image = testPicture();
+    const auto path = tempFile("shot.bmp");
+    ASSERT_TRUE(writeImageFile(image, path.string()));
+    Image* back = createImage(37, 11, 0);
+    loadBitmap(path.string(), back);
+    std::filesystem::remove(path);
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+        ASSERT_EQ(back->pixels[i], image.pixels[i] | 0xFF000000) << "pixel " << i;
+    destroyImage(back);
+    Image empty;
+    EXPECT_FALSE(writeImageFile(empty, tempFile("empty.png").string()));
+    EXPECT_FALSE(writeImageFile(image, "/nonexistent-folder/shot.png"));
+}
+
+}  // namespace

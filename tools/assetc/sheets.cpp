@@ -1,0 +1,144 @@
+// The four sprite sheets: placing cells, writing the sheet BMPs at their pitches, contact-sheet previews and the catalogue.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+#include "compiler.h"
+#include "files.h"
+
+namespace assetc {
+
+static void store(std::vector<Canvas>& cells, std::vector<bool>& used, std::vector<CellNote>& notes,
+                  Sheet small, Sheet big, int bigFrom, int n, const Canvas& art, int x, int y,
+                  const std::string& group, const std::string& what) {
+    if (n < 0 || n >= int(cells.size())) fail("cell " + std::to_string(n) + " out of range");
+    if (used[n]) fail("cell " + std::to_string(n) + " used twice (" + what + ")");
+    int size = n >= bigFrom ? 64 : 32;
+    Canvas cell(size, size);
+    cell.draw(art, x, y);
+    cells[n] = cell;
+    used[n] = true;
+    notes.push_back({n >= bigFrom ? big : small, n, group, what});
+}
+
+void SpriteSet::putAt(bool enemySheet, int n, const Canvas& art, int x, int y, const std::string& what) {
+    if (enemySheet)
+        store(enemy, enemyUsed, notes, Sheet::Enemy, Sheet::EnemyBig, 256, n, art, x, y, group, what);
+    else
+        store(sprites, used, notes, Sheet::Sprites, Sheet::SpritesBig, 512, n, art, x, y, group, what);
+}
+
+void SpriteSet::put(bool enemySheet, int n, const Canvas& art, const std::string& what) {
+    int size = n >= (enemySheet ? 256 : 512) ? 64 : 32;
+    putAt(enemySheet, n, art, (size - art.w) / 2, size - art.h, what);
+}
+
+// Lays cells out 16 to a row at the given pitch, gutters in the transparent colour.
+static Canvas sheetPicture(const std::vector<Canvas>& cells, int from, int count, int w, int h, int pitch) {
+    Canvas sheet(w, h);
+    for (int i = 0; i < count; ++i) sheet.draw(cells[from + i], (i % 16) * pitch, (i / 16) * pitch, true);
+    return sheet;
+}
+
+// Three-by-five digits for the cell numbers of the previews.
+static void drawNumber(Canvas& c, int x, int y, int n, uint32_t colour) {
+    static const char* digits[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
+                                     "101101111001001", "111100111001111", "111100111101111", "111001001001001",
+                                     "111101111101111", "111101111001111"};
+    std::string s = std::to_string(n);
+    for (size_t k = 0; k < s.size(); ++k)
+        for (int i = 0; i < 15; ++i)
+            if (digits[s[k] - '0'][i] == '1') c.set(x + int(k) * 4 + i % 3, y + i / 3, colour);
+}
+
+// One preview page: cells shown 64 pixels wide on a checkerboard, each with its number.
+static void writePreview(const std::string& path, const std::vector<Canvas>& cells, const std::vector<bool>& used,
+                         int from, int count, int firstNumber) {
+    const int box = 64, labelH = 8, gap = 4, cols = 16;
+    int rows = (count + cols - 1) / cols;
+    Canvas page(cols * (box + gap) + gap, rows * (box + labelH + gap) + gap, rgb(0x101018));
+    for (int i = 0; i < count; ++i) {
+        int n = from + i, px = gap + (i % cols) * (box + gap), py = gap + (i / cols) * (box + labelH + gap);
+        drawNumber(page, px, py, firstNumber + i, used[n] ? rgb(0xE0E0F0) : rgb(0x505060));
+        int top = py + labelH;
+        for (int y = 0; y < box; ++y)
+            for (int x = 0; x < box; ++x)
+                page.set(px + x, top + y, ((x / 8 + y / 8) & 1) ? rgb(0x2A2A36) : rgb(0x34343F));
+        const Canvas& cell = cells[n];
+        int scale = box / cell.w;
+        for (int y = 0; y < box; ++y)
+            for (int x = 0; x < box; ++x) {
+                uint32_t p = cell.get(x / scale, y / scale);
+                if (!isClear(p)) page.set(px + x, top + y, p | 0xFF000000u);
+            }
+    }
+    writePng(path, page);
+}
+
+void writeSheets(Context& ctx) {
+    SpriteSet& s = ctx.cells;
+    const std::string pic = ctx.game + "/pic/";
+    writeBmp(pic + "sprites.bmp", sheetPicture(s.sprites, 0, 512, 528, 1056, 33), false);
+    writeBmp(pic + "spritesbig.bmp", sheetPicture(s.sprites, 512, 128, 1040, 520, 65), false);
+    writeBmp(pic + "enemysprites.bmp", sheetPicture(s.enemy, 0, 256, 528, 1056, 33), false);
+    writeBmp(pic + "enemyspritesbig.bmp", sheetPicture(s.enemy, 256, 128, 1040, 520, 65), false);
+    for (int page = 0; page < 4; ++page)
+        writePreview(ctx.preview + "/sprites-" + std::to_string(page) + ".png", s.sprites, s.used, page * 128, 128,
+                     page * 128);
+    writePreview(ctx.preview + "/spritesbig.png", s.sprites, s.used, 512, 128, 512);
+    for (int page = 0; page < 2; ++page)
+        writePreview(ctx.preview + "/enemysprites-" + std::to_string(page) + ".png", s.enemy, s.enemyUsed,
+                     page * 128, 128, page * 128);
+    writePreview(ctx.preview + "/enemyspritesbig.png", s.enemy, s.enemyUsed, 256, 128, 256);
+    writeText(ctx.preview + "/SPRITES.md", catalogueText(ctx));
+}
+
+std::string catalogueText(const Context& ctx) {
+    std::ostringstream out;
+    out << "# Kobla sprite catalogue\n\n"
+           "Generated by `kobla-assetc --assets assets --catalogue assets/SPRITES.md` from the art sources; "
+           "a test checks that this file matches what the compiler builds.\n\n"
+           "Numbers are the game's sprite numbers: `SPRITES(n)` for blocks and the player (0..511 are 32x32, "
+           "512..639 are 64x64, the latter cut from `pic/spritesbig.bmp` cell n - 512), `ENEMYSPRITES(n)` for "
+           "creatures (0..255 are 32x32, 256..383 are 64x64 from `pic/enemyspritesbig.bmp` cell n - 256). "
+           "Every pixel of the transparent colour (RGB FF00FF) is see-through. Cells not listed are empty.\n\n"
+           "Frame sequences are listed in the order to give them to a block (`SPR(0..ANIM-1)`) or a creature "
+           "animation (`SPR(1..NUMANIM)`).\n\n"
+           "Tiles: each theme fills 32 cells in the same order (offsets +0..+31 from the theme's first cell): "
+           "+0..+15 ground pieces by exposed sides, +16, +17 inside variants, +18..+20 platform ends and middle, "
+           "+21, +22 bricks, +23 cracked ground, +24..+31 decorations. Every ground, brick and inside tile repeats "
+           "seamlessly with itself and its neighbours, so a block of any multiple of 32 can carry one of them.\n\n"
+           "## Creature animations at a glance\n\n"
+           "Give the creature the box as its size; the frames are drawn from its top-left corner.\n\n"
+           "| Kind | Box | Animations (level compiler notation) |\n|---|---|---|\n";
+    for (const auto& line : ctx.cells.summary) out << line << "\n";
+    const char* sheetName[4] = {"SPRITES", "SPRITES", "ENEMYSPRITES", "ENEMYSPRITES"};
+    // Cells listed group by group (in the order the groups were begun), by cell number within a group.
+    std::vector<std::string> order;
+    for (const auto& n : ctx.cells.notes)
+        if (std::find(order.begin(), order.end(), n.group) == order.end()) order.push_back(n.group);
+    std::vector<CellNote> notes = ctx.cells.notes;
+    std::stable_sort(notes.begin(), notes.end(), [&order](const CellNote& a, const CellNote& b) {
+        auto ga = std::find(order.begin(), order.end(), a.group), gb = std::find(order.begin(), order.end(), b.group);
+        return ga != gb ? ga < gb : a.cell < b.cell;
+    });
+    std::string last;
+    for (int pass = 0; pass < 2; ++pass) {
+        out << (pass == 0 ? "\n# Player, block and effect sprites (SPRITES)\n"
+                          : "\n# Creature sprites (ENEMYSPRITES)\n");
+        last.clear();
+        for (const auto& n : notes) {
+            bool enemy = n.sheet == Sheet::Enemy || n.sheet == Sheet::EnemyBig;
+            if (enemy != (pass == 1)) continue;
+            if (n.group != last) {
+                out << "\n## " << n.group << "\n\n| " << sheetName[int(n.sheet)] << " | What |\n|---|---|\n";
+                last = n.group;
+            }
+            out << "| " << n.cell << " | " << n.what << " |\n";
+        }
+    }
+    return out.str();
+}
+
+}  // namespace assetc
