@@ -20,13 +20,13 @@ constexpr COORD SLOT_NAMES[4] = {{0, 0}, {230, 220}, {230, 246}, {230, 272}};
 int32_t litBar(const COORD* bars, int32_t count, int32_t dx) {
     int32_t lit = 0;
     for (int32_t k = 1; k <= count; k++)
-        if (shown(bars[k].X + dx, bars[k].Y + 8) == (STAGE_HIGHLIGHT & 0xFFFFFFu)) lit = lit ? -1 : k;
+        if (shown(bars[k].X + dx, bars[k].Y + 8) == STAGE_HIGHLIGHT_SHOWN) lit = lit ? -1 : k;
     return lit;
 }
 int32_t litMenuItem() { return litBar(MENU_BARS, 6, 4); }
 int32_t litDialogItem() {
     // Bar 4 overlaps the right end of bar 3, so it is looked at beyond bar 3's end.
-    if (shown(440, 290) == (STAGE_HIGHLIGHT & 0xFFFFFFu)) return litBar(DIALOG_BARS, 3, 4) ? -1 : 4;
+    if (shown(440, 290) == STAGE_HIGHLIGHT_SHOWN) return litBar(DIALOG_BARS, 3, 4) ? -1 : 4;
     return litBar(DIALOG_BARS, 3, 4);
 }
 
@@ -115,18 +115,18 @@ TEST_F(GameMenu, SaveDialogWritesTheChosenSlot) {
     SETTING.SAVEGAME[1] = {"lev/old.lvl", "Old Game"};
     SETTING.SAVEGAME[3] = {"lev/three.lvl", "Third"};
     int32_t PIPPLE = 0, TICKER = 0;
-    bool title = false, oldName = false, emptySlot = true;
+    bool title = false, thirdName = false, emptySlot = true;
     // Enter held from the start chooses slot 1 on the 9th pass; the acting pass shows no frame.
     ASSERT_TRUE(play({hold(50, {Key::Enter})}, 50, [&] { SAVEDIALOG(PIPPLE, TICKER); }, [&](int64_t f) {
         if (f != 1) return;
         title = shows(320, 188, 399, 195, 0xFFFFFFu);
-        oldName = shows(SLOT_NAMES[1].X, SLOT_NAMES[1].Y, SLOT_NAMES[1].X + 63, SLOT_NAMES[1].Y + 7, 0x808080u);
+        thirdName = shows(SLOT_NAMES[3].X, SLOT_NAMES[3].Y, SLOT_NAMES[3].X + 39, SLOT_NAMES[3].Y + 7, 0x808080u);
         emptySlot = !shows(SLOT_NAMES[2].X, SLOT_NAMES[2].Y, SLOT_NAMES[2].X + 63, SLOT_NAMES[2].Y + 7, 0x808080u);
     }));
     EXPECT_EQ(headlessFrame(), 8);
     EXPECT_EQ(PIPPLE, 1);
     EXPECT_TRUE(title);
-    EXPECT_TRUE(oldName);
+    EXPECT_TRUE(thirdName);
     EXPECT_TRUE(emptySlot);
     EXPECT_EQ(SETTING.SAVEGAME[1].LEVELNAME, "Second Level");
     EXPECT_EQ(SETTING.SAVEGAME[1].LEVELFILE, "lev/two.lvl");
@@ -152,7 +152,6 @@ TEST_F(GameMenu, UpFromTheFirstSlotLeavesWithoutSaving) {
 
 TEST_F(GameMenu, LoadDialogTakesOnlyASlotThatHoldsAGame) {
     SETTING.SAVEGAME[2] = {"lev/two.lvl", "Two"};
-    LEVELDATA[15] = "lev/next.lvl";
     struct Case {
         const char* what;
         int32_t downs;  // moves from slot 1 before Enter
@@ -164,6 +163,7 @@ TEST_F(GameMenu, LoadDialogTakesOnlyASlotThatHoldsAGame) {
         headlessReset();
         GAMERESULT = 0;
         FADEDIR = 0;
+        LEVELDATA[15] = "lev/next.lvl";
         int32_t PIPPLE = 0, TICKER = 0;
         // Enter on the empty first slot only clicks; the dialog stays open.
         std::vector<DemoStep> demo = {hold(12, {Key::Enter}), hold(8)};
@@ -183,6 +183,8 @@ TEST_F(GameMenu, MusicIsPausedUntilTheGameGoesOn) {
     musicLoad("snd/mus/kobla01.ogg");
     musicPlay();
     SETTING.SAVEGAME[1] = {"lev/one.lvl", "One"};
+    LEVELNAME = "One";  // what the save dialog writes into slot 1 again
+    LEVFILENAME = "lev/one.lvl";
     int32_t PIPPLE = 0, TICKER = 0;
     struct Case {
         const char* what;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include <vorbis/vorbisenc.h>
 
 #include "platform/headless.h"
 #include "render/draw.h"
@@ -20,7 +23,8 @@
 // Colours of the stand-in pictures, chosen so that every blit mode leaves them recognisable.
 constexpr uint32_t STAGE_MENU_CURSOR = 0xFF20C020;  // SPRITES(95)
 constexpr uint32_t STAGE_ITEM_CURSOR = 0xFFC02020;  // SPRITES(96)
-constexpr uint32_t STAGE_HIGHLIGHT = 0xFF0000FF;    // HIGHLIGHTIMG, added onto black
+constexpr uint32_t STAGE_HIGHLIGHT = 0xFF0000FF;    // HIGHLIGHTIMG
+constexpr uint32_t STAGE_HIGHLIGHT_SHOWN = 0x0000FE; // HIGHLIGHTIMG added onto black with factor 255
 constexpr uint32_t STAGE_EMPTY = 0xFF00FF;          // what a missing picture shows
 
 class ScreenStage : public ::testing::Test {
@@ -109,13 +113,69 @@ inline void writeWav(const std::filesystem::path& path, int32_t milliseconds) {
     std::ofstream(path, std::ios::binary) << w;
 }
 
-// Audio on SDL's dummy driver for one test, with a long click and a title song (a WAV, which the
-// mixer recognises whatever the file is called) in the working folder.
+// An Ogg Vorbis file of a quiet mono tone, the given number of milliseconds long.
+inline void writeOgg(const std::filesystem::path& path, int32_t milliseconds) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    vorbis_info info;
+    vorbis_info_init(&info);
+    vorbis_encode_init_vbr(&info, 1, 22050, 0.0f);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    ogg_page page;
+    auto writePages = [&](int (*next)(ogg_stream_state*, ogg_page*)) {
+        while (next(&stream, &page)) {
+            out.write(reinterpret_cast<const char*>(page.header), page.header_len);
+            out.write(reinterpret_cast<const char*>(page.body), page.body_len);
+        }
+    };
+    ogg_packet header, commentHeader, codeHeader;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentHeader);
+    ogg_stream_packetin(&stream, &codeHeader);
+    writePages(ogg_stream_flush);
+    auto encode = [&] {
+        ogg_packet packet;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                ogg_stream_packetin(&stream, &packet);
+                writePages(ogg_stream_pageout);
+            }
+        }
+    };
+    const int32_t samples = 22050 * milliseconds / 1000;
+    for (int32_t done = 0; done < samples; done += 1024) {
+        const int32_t count = std::min(1024, samples - done);
+        float** buffer = vorbis_analysis_buffer(&dsp, count);
+        for (int32_t i = 0; i < count; i++) buffer[0][i] = ((done + i) / 50) % 2 ? 0.05f : -0.05f;
+        vorbis_analysis_wrote(&dsp, count);
+        encode();
+    }
+    vorbis_analysis_wrote(&dsp, 0);
+    encode();
+    writePages(ogg_stream_flush);
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+}
+
+// Audio on SDL's dummy driver for one test, with a long click and a title song in the working folder.
 class AudioOn {
 public:
     AudioOn() {
         writeWav("snd/click.wav", 2000);
-        writeWav("snd/mus/kobla01.ogg", 5000);
+        writeOgg("snd/mus/kobla01.ogg", 5000);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         opened = openAudio();
         loadSounds();

@@ -159,18 +159,21 @@ TEST_F(Screens, HeldEnterCarriesFromTheTitleIntoHelpAndBack) {
 }
 
 TEST_F(Screens, HelpScrollsWithinItsPicture) {
+    // The indicator sits at scroll / 1520 * 350 + 36. It is drawn after the keys and before the
+    // clamp, so the last pass with a key held may show it past the end.
     struct Case {
         const char* what;
         std::vector<DemoStep> keys;
-        int32_t row;  // of the indicator once the keys are released: scroll / 1520 * 350 + 36
+        int32_t heldRow;      // on the last pass with the keys held
+        int32_t releasedRow;  // on the pass after
     } cases[] = {
-        {"Down 10 passes", {hold(10, {Key::Down})}, 45},
-        {"Up at the top", {hold(5, {Key::Up})}, 36},
-        {"Page Down 47 passes", {hold(47, {Key::PageDown})}, 382},
-        {"Page Down 48 passes reaches the end", {hold(48, {Key::PageDown})}, 386},
-        {"Page Down held on", {hold(60, {Key::PageDown})}, 386},
-        {"Page Down 10, Page Up 3", {hold(10, {Key::PageDown}), hold(3, {Key::PageUp})}, 88},
-        {"Down past the end", {hold(48, {Key::PageDown}), hold(3, {Key::Down})}, 386},
+        {"Down 10 passes", {hold(10, {Key::Down})}, 45, 45},
+        {"Up at the top", {hold(5, {Key::Up})}, 36, 36},
+        {"Page Down 47 passes", {hold(47, {Key::PageDown})}, 382, 382},
+        {"Page Down 48 passes reaches the end", {hold(48, {Key::PageDown})}, 390, 386},
+        {"Page Down held on", {hold(60, {Key::PageDown})}, 386, 386},
+        {"Page Down 10, Page Up 3", {hold(10, {Key::PageDown}), hold(3, {Key::PageUp})}, 88, 88},
+        {"Down at the end", {hold(48, {Key::PageDown}), hold(3, {Key::Down})}, 386, 386},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,11 +183,10 @@ TEST_F(Screens, HelpScrollsWithinItsPicture) {
         for (const DemoStep& s : demo) passes += s.frames;
         demo.push_back(hold(4));
         demo.push_back(hold(1, {Key::Esc}));
-        int32_t row = -1;
-        ASSERT_TRUE(play(demo, 300, [] { HELPSCREEN(); }, [&](int64_t f) {
-            if (f == passes + 1) row = indicatorRow();
-        }));
-        EXPECT_EQ(row, c.row);
+        std::map<int64_t, int32_t> rows;
+        ASSERT_TRUE(play(demo, 300, [] { HELPSCREEN(); }, [&](int64_t f) { rows[f] = indicatorRow(); }));
+        EXPECT_EQ(rows[passes], c.heldRow);
+        EXPECT_EQ(rows[passes + 1], c.releasedRow);
     }
 }
 
@@ -227,8 +229,8 @@ TEST_F(Screens, SettingsDetailCyclesAndItsZeroDrawsNoFade) {
     EXPECT_EQ(box[49], 0xFFFFFFu);
     EXPECT_EQ(box[57], STAGE_EMPTY);
     EXPECT_EQ(SETTING.BGDETAIL, 0);
-    // Esc on pass 70: the fade out still takes 32 passes but darkens nothing at detail 0.
-    EXPECT_EQ(headlessFrame(), 102);
+    // Esc on pass 70 starts the fade out in the same pass: 32 passes, darkening nothing at detail 0.
+    EXPECT_EQ(headlessFrame(), 101);
     EXPECT_EQ(corner[101], STAGE_EMPTY);
 }
 
