@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "render/quit.h"
 #include "screens_stage.h"
 #include "shell/shell.h"
 
@@ -210,6 +211,30 @@ TEST_F(GameMenu, MusicIsPausedUntilTheGameGoesOn) {
         EXPECT_TRUE(pausedWhileOpen);
         EXPECT_EQ(Mix_PausedMusic() != 0, c.pausedAfter);
     }
+}
+
+TEST_F(GameMenu, ClosingTheWindowQuitsToTheTitleWithoutSaving) {
+    LEVELNAME = "Level";
+    LEVFILENAME = "lev/one.lvl";
+    SETTING.SAVEGAME[1] = {"lev/two.lvl", "Two"};
+    int32_t PIPPLE = 0, TICKER = 0;
+    auto quitOnFrame3 = [](int64_t f) {
+        if (f == 3) requestQuit();
+    };
+    int32_t result = -1;
+    ASSERT_TRUE(play({}, 100, [&] { result = GAMEMENU(); }, quitOnFrame3));
+    EXPECT_EQ(result, 5);
+    EXPECT_EQ(headlessFrame(), 3);
+    for (auto dialog : {SAVEDIALOG, LOADDIALOG}) {
+        headlessReset();
+        GAMERESULT = 0;
+        ASSERT_TRUE(play({}, 100, [&] { dialog(PIPPLE, TICKER); }, quitOnFrame3));
+        EXPECT_EQ(PIPPLE, 4);
+        EXPECT_EQ(headlessFrame(), 3);
+    }
+    EXPECT_EQ(GAMERESULT, 0);
+    EXPECT_EQ(SETTING.SAVEGAME[1].LEVELFILE, "lev/two.lvl");
+    EXPECT_FALSE(fileExists("kobla.cfg"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 
+#include "render/quit.h"
 #include "screens_stage.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
@@ -298,6 +299,27 @@ TEST_F(Screens, SettingsEscAfterAVolumeChangeWritesTheFile) {
     ASSERT_TRUE(play(demo, 200, [] { SETTINGSCREEN(); }));
     const std::vector<std::string> expected = {"0", "2", "0", "60", "100", "", "", "Two", "lev/two.lvl", "", ""};
     EXPECT_EQ(settingsFileLines(), expected);
+}
+
+TEST_F(Screens, ClosingTheWindowLeavesEveryScreen) {
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        int64_t frames;  // the request comes after frame 40; the fade in is over by then
+    } cases[] = {
+        {"title", [] { EXPECT_EQ(MENUSCREEN(), 4); }, 73},  // its fade steps before it looks at keys
+        {"help", [] { HELPSCREEN(); }, 72},
+        {"settings", [] { SETTINGSCREEN(); }, 72},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headlessReset();  // also forgets the request
+        ASSERT_TRUE(play({}, 100, c.run, [](int64_t f) {
+            if (f == 40) requestQuit();
+        }));
+        EXPECT_EQ(headlessFrame(), c.frames);
+    }
+    EXPECT_EQ(settingsFileLines().size(), 11u);  // the settings screen saved on its way out
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "render/draw.h"
+#include "render/quit.h"
 #include "render/render.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
@@ -67,6 +68,10 @@ void runDialog(const char* title, bool loading, int32_t& PIPPLE, int32_t& TICKER
             playSound(CLICKSOUND);
             if (PIPPLE > 4) PIPPLE -= 4;
         }
+        if (quitRequested()) {  // the window is closing: leave as by the fourth item
+            PIPPLE = 4;
+            return;
+        }
         if (chooseKeyHeld() && TICKER == 0) {
             playSound(CLICKSOUND);
             if (!(loading && PIPPLE < 4 && SETTING.SAVEGAME[PIPPLE].LEVELFILE.empty())) return;
@@ -107,6 +112,7 @@ int32_t GAMEMENU() {
             break;
         }
         if (keyDown(Key::Esc) && TICKER == 0) break;
+        if (quitRequested()) return 5;  // the window is closing: quit to the title, which ends the game
         sleep(GAMEDELAY);
         showPage();
     }

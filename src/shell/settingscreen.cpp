@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "render/draw.h"
+#include "render/quit.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
@@ -125,7 +126,7 @@ void SETTINGSCREEN() {
             }
         }
         if (countdown > 0) countdown--;
-        if (keyDown(Key::Esc)) FADEDIR = 8;
+        if (keyDown(Key::Esc) || quitRequested()) FADEDIR = 8;
 
         screenFadeStep();
         sleep(10);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "render/draw.h"
+#include "render/quit.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
@@ -88,7 +89,7 @@ int32_t MENUSCREEN() {
             item = item == 1 ? 4 : item - 1;
             countdown = 8;
         }
-        if (keyDown(Key::Esc)) {
+        if (keyDown(Key::Esc) || quitRequested()) {  // closing the window quits as Esc does
             result = 4;
             FADEDIR = 8;
         }
@@ -122,7 +123,7 @@ void HELPSCREEN() {
         if (keyDown(Key::Down) && scroll < HELP_SCROLL_END) scroll += 4;
         if (keyDown(Key::PageUp) && scroll > 0) scroll -= 32;
         if (keyDown(Key::PageDown) && scroll < HELP_SCROLL_END) scroll += 32;
-        if (keyDown(Key::Esc) || chooseKeyHeld()) FADEDIR = 8;
+        if (keyDown(Key::Esc) || chooseKeyHeld() || quitRequested()) FADEDIR = 8;
         drawCircle(page, 613, static_cast<double>(scroll) / HELP_SCROLL_END * 350 + 36, 4, 0xFFFFFFFFu, true);
         if (scroll < 0) scroll = 0;
         if (scroll > HELP_SCROLL_END) scroll = HELP_SCROLL_END;

@@ -6,7 +6,7 @@ set -uo pipefail
 
 GAME_DIR=${1:?game folder}
 SHOTS=${2:?artefact folder}
-KEY_HOLD=0.1   # long enough for several polls of the game, shorter than the menus' first 16 passes
+KEY_HOLD=0.05  # a few passes of the game: seen by its polling, shorter than a key-repeat countdown (8 passes)
 
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
