@@ -74,8 +74,9 @@ void runDialog(const char* title, bool loading, int32_t& PIPPLE, int32_t& TICKER
         }
         if (chooseKeyHeld() && TICKER == 0) {
             playSound(CLICKSOUND);
-            if (!(loading && PIPPLE < 4 && SETTING.SAVEGAME[PIPPLE].LEVELFILE.empty())) return;
-            TICKER = 8;
+            const bool nothingToLoad = loading && PIPPLE < 4 && SETTING.SAVEGAME[PIPPLE].LEVELFILE.empty();
+            if (!nothingToLoad) return;
+            TICKER = 8;  // the dialog stays open; a key still held clicks again after the repeat delay
         }
         if (TICKER > 0) TICKER--;
         showPage();
