@@ -182,6 +182,7 @@ TEST_F(GameMenu, MusicIsPausedUntilTheGameGoesOn) {
     AudioOn audio;
     ASSERT_TRUE(audio.opened);
     musicLoad("snd/mus/kobla01.ogg");
+    ASSERT_NE(MUSICA, nullptr) << "the game folder has no title music";
     musicPlay();
     SETTING.SAVEGAME[1] = {"lev/one.lvl", "One"};
     LEVELNAME = "One";  // what the save dialog writes into slot 1 again

@@ -3,16 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
-
-#include <vorbis/vorbisenc.h>
 
 #include "platform/headless.h"
 #include "render/draw.h"
@@ -97,85 +93,11 @@ inline void tap(std::vector<DemoStep>& demo, int key, int32_t rest) {
     demo.push_back(hold(rest));
 }
 
-// A mono 16-bit WAV file of a quiet square wave, the given number of milliseconds long.
-inline void writeWav(const std::filesystem::path& path, int32_t milliseconds) {
-    const uint32_t rate = 22050, samples = rate * uint32_t(milliseconds) / 1000, bytes = samples * 2;
-    std::string w = "RIFF";
-    auto u32 = [&w](uint32_t v) { for (int i = 0; i < 4; i++) w += char((v >> (8 * i)) & 0xFF); };
-    auto u16 = [&w](uint32_t v) { w += char(v & 0xFF); w += char((v >> 8) & 0xFF); };
-    u32(36 + bytes);
-    w += "WAVEfmt ";
-    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
-    w += "data";
-    u32(bytes);
-    for (uint32_t i = 0; i < samples; i++) u16((i / 50) % 2 ? 0x0400 : 0xFC00);
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << w;
-}
-
-// An Ogg Vorbis file of a quiet mono tone, the given number of milliseconds long.
-inline void writeOgg(const std::filesystem::path& path, int32_t milliseconds) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    vorbis_info info;
-    vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, 1, 22050, 0.0f);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-    ogg_page page;
-    auto writePages = [&](int (*next)(ogg_stream_state*, ogg_page*)) {
-        while (next(&stream, &page)) {
-            out.write(reinterpret_cast<const char*>(page.header), page.header_len);
-            out.write(reinterpret_cast<const char*>(page.body), page.body_len);
-        }
-    };
-    ogg_packet header, commentHeader, codeHeader;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentHeader);
-    ogg_stream_packetin(&stream, &codeHeader);
-    writePages(ogg_stream_flush);
-    auto encode = [&] {
-        ogg_packet packet;
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-                ogg_stream_packetin(&stream, &packet);
-                writePages(ogg_stream_pageout);
-            }
-        }
-    };
-    const int32_t samples = 22050 * milliseconds / 1000;
-    for (int32_t done = 0; done < samples; done += 1024) {
-        const int32_t count = std::min(1024, samples - done);
-        float** buffer = vorbis_analysis_buffer(&dsp, count);
-        for (int32_t i = 0; i < count; i++) buffer[0][i] = ((done + i) / 50) % 2 ? 0.05f : -0.05f;
-        vorbis_analysis_wrote(&dsp, count);
-        encode();
-    }
-    vorbis_analysis_wrote(&dsp, 0);
-    encode();
-    writePages(ogg_stream_flush);
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-}
-
-// Audio on SDL's dummy driver for one test, with a long click and a title song in the working folder.
+// Audio on SDL's dummy driver for one test, with the game's own sounds and music.
 class AudioOn {
 public:
     AudioOn() {
-        writeWav("snd/click.wav", 2000);
-        writeOgg("snd/mus/kobla01.ogg", 5000);
+        std::filesystem::create_directory_symlink(std::filesystem::path(KOBLA_GAME_DIR) / "snd", "snd");
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         opened = openAudio();
         loadSounds();

@@ -135,6 +135,7 @@ TEST_F(Screens, TitleKeepsMusicThatIsAlreadyPlaying) {
     AudioOn audio;
     ASSERT_TRUE(audio.opened);
     musicLoad("snd/mus/kobla01.ogg");
+    ASSERT_NE(MUSICA, nullptr) << "the game folder has no title music";
     musicPlay();
     _Mix_Music* const playing = MUSICA;
     ASSERT_TRUE(play({hold(1, {Key::Esc})}, 200, [] { MENUSCREEN(); }));
