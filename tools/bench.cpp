@@ -1,0 +1,447 @@
+// kobla-bench: the frame cost of every level, of a stress level and of each step of its frame, and our blitter against SDL2.
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "entities/entities.h"
+#include "game/game.h"
+#include "game/player.h"
+#include "platform/headless.h"
+#include "render/draw.h"
+#include "render/layers.h"
+#include "render/render.h"
+#include "shell/shell.h"
+#include "world/levels.h"
+#include "world/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+struct Options {
+    bool quick = false;       // a few frames of every case, to show that it works
+    bool blitOnly = false;    // only the blitter and the presenting
+    bool hash = false;        // print the frame and world hashes of one replay
+    int64_t frames = 0;       // 0: the default of the case
+    int32_t detail = 2;
+    uint64_t seed = 1;
+    std::string stressFile;   // write the stress level there and stop
+    std::vector<std::string> positional;
+};
+
+const char* const USAGE =
+    "usage: kobla-bench [--quick] [--blit] [--seed N] [--detail N]\n"
+    "       kobla-bench --hash [--seed N] [--detail N] [--frames N] LEVEL|stress [DEMO]\n"
+    "       kobla-bench --stress-level FILE\n"
+    "Run it from the game folder. --hash prints the hashes of the pages shown and of the world left\n"
+    "after a replay; 'stress' names the bench's stress level with its demo.\n";
+
+bool parseNumber(const char* text, long long minimum, long long& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text, &end, 10);
+    return *text != '\0' && errno == 0 && *end == '\0' && value >= minimum;
+}
+
+bool parseOptions(int argc, char** argv, Options& o) {
+    for (int a = 1; a < argc; ++a) {
+        const std::string arg = argv[a];
+        long long n = 0;
+        if (arg == "--quick") o.quick = true;
+        else if (arg == "--blit") o.blitOnly = true;
+        else if (arg == "--hash") o.hash = true;
+        else if (arg == "--seed" && a + 1 < argc && parseNumber(argv[++a], 0, n)) o.seed = uint64_t(n);
+        else if (arg == "--frames" && a + 1 < argc && parseNumber(argv[++a], 1, n)) o.frames = n;
+        else if (arg == "--detail" && a + 1 < argc && parseNumber(argv[++a], 0, n) && n <= 2) o.detail = int32_t(n);
+        else if (arg == "--stress-level" && a + 1 < argc) o.stressFile = argv[++a];
+        else if (arg.empty() || arg[0] == '-') return false;
+        else o.positional.push_back(arg);
+    }
+    if (o.hash) return o.positional.size() == 1 || o.positional.size() == 2;
+    return o.positional.empty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Figures.
+
+struct Figures {
+    double median = 0, p10 = 0, p90 = 0;
+};
+
+Figures figuresOf(std::vector<double> samples) {
+    if (samples.empty()) return {};
+    std::sort(samples.begin(), samples.end());
+    auto at = [&samples](double q) { return samples[std::min(samples.size() - 1, size_t(q * double(samples.size())))]; };
+    return {at(0.5), at(0.1), at(0.9)};
+}
+
+void printFigures(const std::string& name, const Figures& f, const char* note = "") {
+    std::printf("%-44s %9.1f %9.1f %9.1f%s\n", name.c_str(), f.median, f.p10, f.p90, note);
+    std::fflush(stdout);
+}
+
+void printHeading(const char* what, int64_t warmup, int64_t frames) {
+    std::printf("\n%-44s %9s %9s %9s   (microseconds; %lld frames after %lld of warm-up)\n", what, "median", "p10",
+                "p90", static_cast<long long>(frames), static_cast<long long>(warmup));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hashes of what a replay shows and of the world it leaves.
+
+struct Hash {
+    uint64_t h = 1469598103934665603ull;
+    void words(const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i + 4 <= bytes; i += 4) {
+            uint32_t w;
+            std::memcpy(&w, p + i, 4);
+            h = (h ^ w) * 1099511628211ull;
+        }
+        for (size_t i = bytes / 4 * 4; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void value(const T& v) { words(&v, sizeof v); }
+};
+
+uint64_t worldHash() {
+    Hash h;
+    h.words(BLOCKS, sizeof BLOCKS);
+    h.words(ENT, sizeof ENT);
+    h.words(PARTICLE, sizeof PARTICLE);
+    h.value(PLAYER);
+    for (int32_t v : {NUMBLOCKS, NUMENTITY, PLAYERDIR, PLAYERACTION, MOVEMENT, ONGROUND, PLAYERHURTANIM, INVINCIMODE,
+                      SPURTDELAY, GOLDKEY, SILVERKEY, REDLEVEL, GRNLEVEL, BLULEVEL, CYNLEVEL, MAGLEVEL, YELLEVEL,
+                      PLAYERFILL, ANIMDELAY, SCROLL.X, SCROLL.Y, INTERVAL, INTERVALE, INITIATIVE, DEATHKNELL,
+                      GAMERESULT, FADEIN, FADEDIR, SHAKESCREEN, WINFLASH})
+        h.value(v);
+    return h.h;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stress level: 512 blocks (half of them solid, tiled, many animated, some with 64-pixel
+// sprites), 256 creatures of every kind, fountains that keep the particle pool nearly full,
+// the darkness overlay; the bench adds the fade and keeps the player alive.
+
+constexpr int32_t STRESS_DARKNESS = 160;
+
+OBJECT& newBlock(int32_t x, int32_t y, int32_t w, int32_t h, int32_t solidity, std::initializer_list<int32_t> sprites) {
+    OBJECT& b = BLOCKS[++NUMBLOCKS];
+    b = OBJECT{};
+    b.XPOS = x;
+    b.YPOS = y;
+    b.WIDTH = w;
+    b.HEIGHT = h;
+    b.SOLIDITY = solidity;
+    b.ANIM = int32_t(sprites.size());
+    std::copy(sprites.begin(), sprites.end(), b.SPR);
+    return b;
+}
+
+// A creature of a kind with the eight two-frame animations that start at enemy sprite `base`.
+ENTITY& newCreature(int32_t x, int32_t y, int32_t w, int32_t h, int32_t kind, int32_t base,
+                    std::initializer_list<int32_t> parameters) {
+    ENTITY& c = ENT[++NUMENTITY];
+    c = ENTITY{};
+    c.XPOS = x;
+    c.YPOS = y;
+    c.WIDTH = w;
+    c.HEIGHT = h;
+    c.KINETIC = kind;
+    c.HEALTH = 30000;  // shots and flames hurt it but never kill it
+    std::copy(parameters.begin(), parameters.end(), c.PARAMETER + 1);
+    ANIMATION* anims[8] = {&c.WALKE, &c.WALKW, &c.IDLEE, &c.IDLEW, &c.HURTE, &c.HURTW, &c.ATTACKE, &c.ATTACKW};
+    for (int a = 0; a < 8; ++a) *anims[a] = ANIMATION{{0, base + 2 * a, base + 2 * a + 1}, 2};
+    return c;
+}
+
+// The level is four storeys between a ceiling, a ground and three rows of platforms; the camera
+// looks at the two lowest storeys around the player's start, where the fountains play.
+bool writeStressLevel(const std::string& path) {
+    NUMBLOCKS = NUMENTITY = 0;
+    for (std::string& text : LEVELDATA) text.clear();
+    WINDYBG = 0;
+    LEVELNAME = "Stress";
+    LEVEFFECT = 2;
+    LEVPARAM = STRESS_DARKNESS;
+    PLAYER.ORIGIN = {1200, 912};
+    const int32_t storeyTop[4] = {32, 288, 512, 736};  // each storey is 192 pixels tall inside
+    const int32_t floorY[4] = {256, 480, 704, 928};
+
+    // Solid blocks: 256.
+    for (int32_t k = 0; k < 40; ++k) newBlock(64 * k, 928, 64, 32, 1, {165, 176});          // ground
+    for (int32_t k = 0; k < 40; ++k) newBlock(64 * k, 0, 64, 32, 1, {181});                 // ceiling
+    for (int32_t k = 0; k < 14; ++k) {                                                        // walls
+        newBlock(0, 32 + 64 * k, 32, 64, 1, {181, 182});
+        newBlock(2528, 32 + 64 * k, 32, 64, 1, {181, 182});
+    }
+    int32_t platformBlock[3][15];
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t k = 0; k < 15; ++k) {
+            newBlock(48 + 160 * k, floorY[row], 96, 32, k % 2 == 0 ? 1 : 2, {178, 179, 180});
+            platformBlock[row][k] = NUMBLOCKS;
+        }
+    for (int32_t k = 0; NUMBLOCKS < 256; ++k) {  // floating blocks high in each storey, 64-pixel sprites
+        const int32_t storey = k % 4, column = k / 4;
+        newBlock(80 + 96 * column, storeyTop[storey] + 8, 64, 64, 1, {517, 519});
+    }
+
+    // Non-solid blocks: 256. The fountains and glows first, round the player's start.
+    const int32_t fountainKinds[16] = {-5, -6, -5, -1, 2, -32, 4, -6, -5, -42, 2, -3, -5, -32, 4, -6};
+    for (int32_t k = 0; k < 16; ++k) {
+        OBJECT& f = newBlock(760 + 64 * (k % 8), k < 8 ? 600 : 820, 32, 32, 0, {68});
+        f.EFFECT = 16;
+        f.PARAMETER[1] = 1;  // every tick
+        f.PARAMETER[2] = fountainKinds[k];
+        f.PARAMETER[3] = 36;
+    }
+    for (int32_t k = 0; k < 8; ++k) {
+        OBJECT& g = newBlock(800 + 72 * k, k % 2 ? 560 : 760, 32, 32, 0, {84});
+        g.EFFECT = 18;
+        g.PARAMETER[1] = 2;  // pulsing
+        g.PARAMETER[3] = 96;
+    }
+    OBJECT& vial = newBlock(1192, 896, 32, 32, 0, {16, 17, 18});  // taken at once: the goal flash stays
+    vial.EFFECT = 2;
+    vial.PARAMETER[1] = 1;
+    OBJECT& exit = newBlock(2400, 896, 32, 32, 0, {90});
+    exit.EFFECT = 11;
+    for (int32_t k = 0; NUMBLOCKS < 512; ++k) {  // decorations: tiled and animated, or one 64-pixel sprite
+        const int32_t x = 320 + (k % 24) * 60 + (k / 24 % 2) * 30, y = 488 + (k / 24) * 44;
+        if (k % 3 == 0) newBlock(x, y, 64, 64, 0, {516 + k % 4});
+        else if (k % 3 == 1) newBlock(x, y, 64, 64, 0, {44, 45, 46, 47});
+        else newBlock(x, y, 96, 32, 0, {52, 53, 54, 55});
+    }
+
+    // Creatures: 32 of each kind, 8 in each storey. Walkers stand on the storey's floor, fliers
+    // hang below the floating blocks, pendulums swing under the platforms.
+    for (int32_t kind = 1; kind <= 8; ++kind)
+        for (int32_t k = 0; k < 32; ++k) {
+            const int32_t storey = k % 4, column = k / 4;
+            const int32_t x = 96 + (column * 293 + kind * 37) % 2336;
+            const int32_t floor = storey == 3 ? 928 : floorY[storey];
+            const int32_t air = storeyTop[storey] + 100;
+            const bool big = k % 4 == 1;
+            switch (kind) {
+            case 1:
+                if (big) newCreature(x, air, 64, 42, 1, 272, {240, 0, 2, 1, 60});
+                else newCreature(x, air, 32, 21, 1, 64, {240, 0, 2, 1, 60});
+                break;
+            case 2: newCreature(x, floor - 80, 26, 24, 2, 80, {6, 2}); break;
+            case 3: newCreature(x, floor - 21, 31, 21, 3, 96, {200, 40, 5, 0, 3}); break;
+            case 4:
+                if (big) newCreature(x, floor - 56, 64, 56, 4, 256, {20, 2, 200, 1, 30, 4});
+                else newCreature(x, floor - 28, 32, 28, 4, 112, {20, 2, 200, k % 2, 30, 4});
+                break;
+            case 5: newCreature(x, air, 25, 28, 5, 128, {0, (k * 45) % 360, 2, 3, 16, 60}); break;
+            case 6: newCreature(x, floor - 23, 31, 23, 6, 144, {200, 30, 6, 0, 3}); break;
+            case 7: {
+                const OBJECT& anchor = BLOCKS[storey == 0 ? 41 + column : platformBlock[storey - 1][column]];
+                newCreature(anchor.XPOS + 32, anchor.YPOS + 96, 32, 32, 7, 160,
+                            {storey == 0 ? 41 + column : platformBlock[storey - 1][column], 45, 3});
+                break;
+            }
+            case 8: newCreature(x, air + 40, 25, 22, 8, 176, {0, 0, 0, k % 8 == 0 ? 1 : 0}); break;
+            }
+        }
+    return LEVELSAVE(path) == 0;
+}
+
+// The bench's hand on the stress level between frames: the fade stays half way, the player lives.
+void holdStress() {
+    FADEIN = 128;
+    FADEDIR = 0;
+    PLAYER.HEALTH = 5;
+}
+
+// The demo of the stress level: shooting while walking to and fro, now and then a jump.
+std::vector<DemoStep> stressDemo() {
+    std::vector<DemoStep> demo;
+    for (int i = 0; i < 100; ++i) {
+        demo.push_back({20, {Key::Space}});
+        demo.push_back({8, {Key::Right, Key::Space}});
+        demo.push_back({1, {Key::Ctrl}});
+        demo.push_back({20, {Key::Space}});
+        demo.push_back({8, {Key::Left, Key::Space}});
+    }
+    return demo;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Runs of the game loop.
+
+struct Level {
+    std::string name;   // as printed
+    std::string path;
+    std::vector<DemoStep> demo;
+    std::function<void()> between;  // the bench's hand between frames, or nothing
+};
+
+bool loadLevel(const Level& level, uint64_t seed) {
+    seedRandom(seed);
+    if (LEVELLOAD(level.path) != 0) {
+        std::fprintf(stderr, "kobla-bench: %s: cannot load the level\n", level.path.c_str());
+        return false;
+    }
+    headlessReset();
+    headlessSetDemo(level.demo);
+    return true;
+}
+
+// Plays the level with its demo through GAMELOOP; `atFrame` sees every frame shown and returns
+// false to end the run. A level that ends starts again, demo and all.
+bool playLevel(const Level& level, uint64_t seed, const std::function<bool(int64_t)>& atFrame) {
+    int64_t shown = 0;
+    for (;;) {
+        if (!loadLevel(level, seed)) return false;
+        if (level.between) level.between();
+        bool more = true;
+        headlessSetFrameHook([&](int64_t) {
+            more = atFrame(++shown);
+            if (!more) throw HeadlessStop{};
+            if (level.between) level.between();
+        });
+        try {
+            GAMELOOP();
+        } catch (const HeadlessStop&) {
+        }
+        headlessSetFrameHook(nullptr);
+        if (!more) return true;
+    }
+}
+
+// Frame costs: the time from one frame shown to the next, with the page shown in place (no copy
+// between the pages) and the headless driver's virtual sleep and present, so the figure is the
+// frame's own drawing and simulation.
+std::vector<double> timeLevel(const Level& level, uint64_t seed, int64_t warmup, int64_t frames) {
+    std::vector<double> samples;
+    samples.reserve(size_t(frames));
+    setPages(1, 1);
+    Clock::time_point last = Clock::now();
+    int64_t lastShown = 0;
+    playLevel(level, seed, [&](int64_t shown) {
+        const Clock::time_point now = Clock::now();
+        if (shown > warmup && shown == lastShown + 1) samples.push_back(microseconds(now - last));
+        lastShown = shown;
+        last = Clock::now();
+        return int64_t(samples.size()) < frames;
+    });
+    setPages(1, 0);
+    return samples;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cases.
+
+std::vector<DemoStep> demoFor(const fs::path& demo) {
+    std::vector<DemoStep> steps;
+    std::string error;
+    if (fs::exists(demo) && !loadDemoFile(demo.string(), steps, error))
+        std::fprintf(stderr, "kobla-bench: %s\n", error.c_str());
+    return steps;
+}
+
+// Every level file of a folder, each with the demo of its name from the demo folder, if there is one.
+std::vector<Level> levelsIn(const fs::path& folder, const fs::path& demos, const std::string& label) {
+    std::vector<Level> levels;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored))
+        if (entry.path().extension() == ".lvl") {
+            const fs::path demo = demos / (entry.path().stem().string() + ".demo");
+            levels.push_back({label + entry.path().filename().string() + (fs::exists(demo) ? " (demo)" : ""),
+                              entry.path().string(), demoFor(demo), nullptr});
+        }
+    std::sort(levels.begin(), levels.end(), [](const Level& a, const Level& b) { return a.name < b.name; });
+    return levels;
+}
+
+std::string stressPath() { return (fs::temp_directory_path() / ("kobla-bench-stress-" + std::to_string(getpid()) + ".lvl")).string(); }
+
+int runHash(const Options& o) {
+    Level level{o.positional[0], o.positional[0], {}, nullptr};
+    const bool stress = level.path == "stress";
+    if (stress) {
+        level = {"stress", stressPath(), stressDemo(), holdStress};
+        if (!writeStressLevel(level.path)) return 1;
+    }
+    if (o.positional.size() == 2) {
+        std::string error;
+        if (!loadDemoFile(o.positional[1], level.demo, error)) {
+            std::fprintf(stderr, "kobla-bench: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    const int64_t frames = o.frames > 0 ? o.frames : 600;
+    Hash pages;
+    if (!playLevel(level, o.seed, [&](int64_t shown) {
+            const Image* page = visiblePage();
+            pages.words(page->pixels.data(), page->pixels.size() * 4);
+            return shown < frames;
+        }))
+        return 1;
+    if (stress) fs::remove(level.path);
+    std::printf("frames: %lld page: %016llx world: %016llx\n", static_cast<long long>(frames),
+                static_cast<unsigned long long>(pages.h), static_cast<unsigned long long>(worldHash()));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parseOptions(argc, argv, o)) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    // The replay tool's fixed settings: detail 2 (unless told otherwise), no speed fix, window mode, silent.
+    SETTING = SETTINGS{};
+    SETTING.BGDETAIL = o.detail;
+    startGame(false);
+
+    if (!o.stressFile.empty()) return writeStressLevel(o.stressFile) ? 0 : 1;
+    if (o.hash) return runHash(o);
+
+    const int64_t warmup = o.quick ? 5 : 100;
+    const int64_t levelFrames = o.quick ? 20 : 1000;
+    const int64_t stressFrames = o.quick ? 20 : 500;
+    if (!o.blitOnly) {
+        const fs::path source = KOBLA_SOURCE_DIR;
+        std::vector<Level> levels = levelsIn("lev", source / "assets" / "demos", "lev/");
+        for (Level& l : levelsIn(source / "tests" / "levels", source / "tests" / "levels", "tests/levels/"))
+            levels.push_back(std::move(l));
+        printHeading(("frame cost, detail " + std::to_string(o.detail)).c_str(), warmup, levelFrames);
+        for (const Level& level : levels) printFigures(level.name, figuresOf(timeLevel(level, o.seed, warmup, levelFrames)));
+
+        const std::string stress = stressPath();
+        if (!writeStressLevel(stress)) {
+            std::fprintf(stderr, "kobla-bench: %s: cannot write the stress level\n", stress.c_str());
+            return 1;
+        }
+        int64_t live = 0, alive = 0, counted = 0;
+        const Level stressLevel{"stress level", stress, stressDemo(), [&] {
+                                    holdStress();
+                                    for (const PIGMENTPARTICLE& p : PARTICLE) live += p.LIFE > 0;
+                                    for (int32_t e = 1; e <= NUMENTITY; ++e) alive += ENT[e].HEALTH > 0;
+                                    ++counted;
+                                }};
+        printHeading(("stress frame cost, detail " + std::to_string(o.detail)).c_str(), warmup, stressFrames);
+        printFigures(stressLevel.name, figuresOf(timeLevel(stressLevel, o.seed, warmup, stressFrames)));
+        std::printf("  %d blocks, on average %lld of %d creatures alive and %lld of %d particles live\n", NUMBLOCKS,
+                    static_cast<long long>(alive / counted), NUMENTITY, static_cast<long long>(live / counted),
+                    MAXPARTICLE + 1);
+        std::filesystem::remove(stress);
+    }
+    return 0;
+}
