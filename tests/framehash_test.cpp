@@ -39,20 +39,20 @@ TEST(FrameHash, ReplaysShowTheRecordedFrames) {
     } cases[] = {
         // background pictures at every detail, walking and jumping
         {"--frames 300 " + LEVELS + "walk.lvl " + LEVELS + "walk.demo",
-         "frames: 300 page: 5553f43eb4eed97d world: dfd75881f81d362b\n"},
+         "frames: 300 page: 5553f43eb4eed97d world: aeac5779adae18ef\n"},
         {"--detail 0 --frames 150 " + LEVELS + "walk.lvl " + LEVELS + "walk.demo",
-         "frames: 150 page: 3c60bec6bcc75e67 world: 6d45484905280c95\n"},
+         "frames: 150 page: 3c60bec6bcc75e67 world: 2c8551ec998ddea1\n"},
         {"--detail 1 --frames 150 " + LEVELS + "walk.lvl " + LEVELS + "walk.demo",
-         "frames: 150 page: 7be54b06eedaa87b world: 6d45484905280c95\n"},
+         "frames: 150 page: 7be54b06eedaa87b world: 2c8551ec998ddea1\n"},
         // vials, the goal flash, the exit, the fade out and the level again
         {"--frames 700 " + LEVELS + "goal.lvl " + LEVELS + "goal.demo",
-         "frames: 700 page: 502c9100c3bd382d world: 3bb006b4d3139f49\n"},
+         "frames: 700 page: 502c9100c3bd382d world: 4e0b7c9234229a5b\n"},
         // every kind of creature left to itself
-        {"--frames 600 " + LEVELS + "creatures.lvl", "frames: 600 page: 30912cfa9f7e668e world: 2eb1e0157df86a06\n"},
+        {"--frames 600 " + LEVELS + "creatures.lvl", "frames: 600 page: 30912cfa9f7e668e world: 39d5b57af4d11ab4\n"},
         // the bench's stress level: full particle pool, darkness, fade, 256 creatures, 512 blocks
-        {"--frames 300 stress", "frames: 300 page: 4d4a084b083b315e world: 9591d545b9db1b66\n"},
-        {"--detail 0 --frames 150 stress", "frames: 150 page: 78854e1d0ed463e2 world: c26602fc1b4ed8b4\n"},
-        {"--detail 1 --frames 150 stress", "frames: 150 page: 20bbbe49d27bd1e8 world: 32f5c87f4cb74ead\n"},
+        {"--frames 300 stress", "frames: 300 page: 4d4a084b083b315e world: f330a44c51e22aa8\n"},
+        {"--detail 0 --frames 150 stress", "frames: 150 page: 78854e1d0ed463e2 world: 858361997b983f82\n"},
+        {"--detail 1 --frames 150 stress", "frames: 150 page: 20bbbe49d27bd1e8 world: 5bdd0aa4ac1963a1\n"},
     };
     for (const Case& c : cases) {
         const HashRun run = hashReplay(c.arguments);

@@ -101,6 +101,12 @@ void printHeading(const char* what, int64_t warmup, int64_t frames) {
 // ---------------------------------------------------------------------------------------------
 // Hashes of what a replay shows and of the world it leaves.
 
+int32_t* const WORLD_VALUES[] = {
+    &NUMBLOCKS, &NUMENTITY, &PLAYERDIR, &PLAYERACTION, &MOVEMENT, &ONGROUND, &PLAYERHURTANIM, &INVINCIMODE,
+    &SPURTDELAY, &GOLDKEY, &SILVERKEY, &REDLEVEL, &GRNLEVEL, &BLULEVEL, &CYNLEVEL, &MAGLEVEL, &YELLEVEL,
+    &PLAYERFILL, &ANIMDELAY, &SCROLL.X, &SCROLL.Y, &INTERVAL, &INTERVALE, &INITIATIVE, &DEATHKNELL, &GAMERESULT,
+    &FADEIN, &FADEDIR, &SHAKESCREEN, &WINFLASH, &REDANIM, &GRNANIM, &BLUANIM, &FILLANIM, &EXITPOS.X, &EXITPOS.Y};
+
 struct Hash {
     uint64_t h = 1469598103934665603ull;
     void words(const void* data, size_t bytes) {
@@ -116,17 +122,41 @@ struct Hash {
     void value(const T& v) { words(&v, sizeof v); }
 };
 
+// The world as the frames leave it: the arrays and every value a frame or a level start changes,
+// including those a level load keeps from the run before.
+std::vector<unsigned char> worldBytes() {
+    std::vector<unsigned char> bytes;
+    auto add = [&bytes](const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+    };
+    add(BLOCKS, sizeof BLOCKS);
+    add(ENT, sizeof ENT);
+    add(PARTICLE, sizeof PARTICLE);
+    add(&PLAYER, sizeof PLAYER);
+    add(LEVELFLAG, sizeof LEVELFLAG);
+    for (const int32_t* v : WORLD_VALUES) add(v, sizeof *v);
+    return bytes;
+}
+
+void restoreWorld(const std::vector<unsigned char>& bytes) {
+    const unsigned char* p = bytes.data();
+    auto take = [&p](void* data, size_t size) {
+        std::memcpy(data, p, size);
+        p += size;
+    };
+    take(BLOCKS, sizeof BLOCKS);
+    take(ENT, sizeof ENT);
+    take(PARTICLE, sizeof PARTICLE);
+    take(&PLAYER, sizeof PLAYER);
+    take(LEVELFLAG, sizeof LEVELFLAG);
+    for (int32_t* v : WORLD_VALUES) take(v, sizeof *v);
+}
+
 uint64_t worldHash() {
+    const std::vector<unsigned char> bytes = worldBytes();
     Hash h;
-    h.words(BLOCKS, sizeof BLOCKS);
-    h.words(ENT, sizeof ENT);
-    h.words(PARTICLE, sizeof PARTICLE);
-    h.value(PLAYER);
-    for (int32_t v : {NUMBLOCKS, NUMENTITY, PLAYERDIR, PLAYERACTION, MOVEMENT, ONGROUND, PLAYERHURTANIM, INVINCIMODE,
-                      SPURTDELAY, GOLDKEY, SILVERKEY, REDLEVEL, GRNLEVEL, BLULEVEL, CYNLEVEL, MAGLEVEL, YELLEVEL,
-                      PLAYERFILL, ANIMDELAY, SCROLL.X, SCROLL.Y, INTERVAL, INTERVALE, INITIATIVE, DEATHKNELL,
-                      GAMERESULT, FADEIN, FADEDIR, SHAKESCREEN, WINFLASH})
-        h.value(v);
+    h.words(bytes.data(), bytes.size());
     return h.h;
 }
 
@@ -289,6 +319,13 @@ struct Level {
     std::function<void()> between;  // the bench's hand between frames, or nothing
 };
 
+// A level load leaves much of the world as the run before left it (the rest of each particle slot,
+// the camera, the player's timers). Each case starts from the world as the game starts, so that it
+// plays the same frames wherever it runs.
+std::vector<unsigned char> startWorld;
+
+void freshWorld() { restoreWorld(startWorld); }
+
 bool loadLevel(const Level& level, uint64_t seed) {
     seedRandom(seed);
     if (LEVELLOAD(level.path) != 0) {
@@ -304,14 +341,15 @@ bool loadLevel(const Level& level, uint64_t seed) {
 // false to end the run. A level that ends starts again, demo and all.
 bool playLevel(const Level& level, uint64_t seed, const std::function<bool(int64_t)>& atFrame) {
     int64_t shown = 0;
+    freshWorld();
     for (;;) {
         if (!loadLevel(level, seed)) return false;
         if (level.between) level.between();
         bool more = true;
         headlessSetFrameHook([&](int64_t) {
             more = atFrame(++shown);
-            if (!more) throw HeadlessStop{};
             if (level.between) level.between();
+            if (!more) throw HeadlessStop{};
         });
         try {
             GAMELOOP();
@@ -331,15 +369,142 @@ std::vector<double> timeLevel(const Level& level, uint64_t seed, int64_t warmup,
     setPages(1, 1);
     Clock::time_point last = Clock::now();
     int64_t lastShown = 0;
-    playLevel(level, seed, [&](int64_t shown) {
+    Level timed = level;  // the clock starts again once the bench's hand is done
+    timed.between = [&] {
+        if (level.between) level.between();
+        last = Clock::now();
+    };
+    playLevel(timed, seed, [&](int64_t shown) {
         const Clock::time_point now = Clock::now();
         if (shown > warmup && shown == lastShown + 1) samples.push_back(microseconds(now - last));
         lastShown = shown;
-        last = Clock::now();
         return int64_t(samples.size()) < frames;
     });
     setPages(1, 0);
     return samples;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stress frame step by step: the game loop's frame, its procedures called here in the game
+// loop's order with a clock around each group. The level starts in GAMELOOP, whose first frames
+// are the warm-up; the bench then takes over and plays on with the same keys. The demo holds no
+// Esc, so the in-game menu and the settings screen of the frame never open.
+
+enum Step { PLAYERSTEP, BACKGROUND, SPAWNS, BLOCKS_, CREATURES, PLAYERLAYERS, PARTICLES, GLOWS, EFFECTS, PANEL, TIMERS, STEPS };
+const char* const STEP_NAMES[STEPS] = {
+    "keys, block collisions, player, camera", "background", "lifts, fountains, spawners", "block pass",
+    "creatures (drawn, and their frame)", "player, death veil, darkness", "particles", "glow effects",
+    "block effects", "panel and overlays (flash, banner, fade)", "banner counter, sleep, timers"};
+
+struct StepClock {
+    double spent[STEPS] = {};
+    Clock::time_point mark = Clock::now();
+    void lap(Step s) {
+        const Clock::time_point now = Clock::now();
+        spent[s] += microseconds(now - mark);
+        mark = now;
+    }
+};
+
+// One frame of the game loop with the time of each step added to `clock`; false when the frame
+// ends the attempt (the loop would leave before showing it).
+bool timedFrame(StepClock& clock) {
+    constexpr int32_t TICKWRAP = 32768000;
+    clock.mark = Clock::now();
+    if (timerSeconds() - TIMETICK > 0.05) {
+        INTERVAL = (INTERVAL + 1) % TICKWRAP;
+        TIMETICK = timerSeconds();
+    }
+    INTERVALE = (INTERVALE + 1) % TICKWRAP;
+    if (PLAYER.HEALTH == 0 && DEATHKNELL == 0) return false;  // the bench keeps the player alive
+    if (PLAYER.HEALTH != 0) {
+        CHECKMOVEMENTS();
+        CHECKCOLLISIONS();
+        PLAYER.YVEL += 0.25f;
+        setPlayerPose();
+    }
+    movePlayer();
+    if (DEATHKNELL == 0) followPlayerWithCamera();
+    clock.lap(PLAYERSTEP);
+    DRAWBACKGROUND();
+    clock.lap(BACKGROUND);
+    CHECKSPAWNS();
+    clock.lap(SPAWNS);
+    // DRAWFOREGROUND
+    blockPass();
+    clock.lap(BLOCKS_);
+    creaturePass(false);
+    if (DEATHKNELL == 0 && FADEDIR == 0) CHECKENTCOLLISIONS();
+    clock.lap(CREATURES);
+    playerLayers();
+    clock.lap(PLAYERLAYERS);
+    particlePass();
+    clock.lap(PARTICLES);
+    creaturePass(true);
+    clock.lap(CREATURES);
+    dyingPlayerLayer();
+    clock.lap(PLAYERLAYERS);
+    lateEffectPass();
+    clock.lap(GLOWS);
+    if (DEATHKNELL == 0 && FADEDIR == 0) COLLIDEEFFECTS();
+    clock.lap(EFFECTS);
+    panelAndOverlays();
+    clock.lap(PANEL);
+    if (keyDown(Key::Esc) && FADEDIR == 0) return false;  // the menu would open
+    if (FADEIN == 255 && GAMERESULT != 0) return false;
+    if (INITIATIVE > -1) {
+        ++INITIATIVE;
+        if (INITIATIVE == 1024) INITIATIVE = -1;
+    }
+    sleep(GAMEDELAY);
+    ANIMATIONTICKER();
+    clock.lap(TIMERS);
+    return true;
+}
+
+struct Breakdown {
+    std::vector<double> steps[STEPS];
+    std::vector<double> whole;
+    uint64_t world = 0;  // the world after the last frame
+};
+
+Breakdown breakDown(const Level& level, uint64_t seed, int64_t warmup, int64_t frames) {
+    Breakdown result;
+    setPages(1, 1);
+    freshWorld();
+    if (!loadLevel(level, seed)) return result;
+    if (level.between) level.between();
+    headlessSetFrameHook([&](int64_t shown) {
+        if (level.between) level.between();
+        if (shown >= warmup) throw HeadlessStop{};
+    });
+    try {
+        GAMELOOP();
+    } catch (const HeadlessStop&) {
+    }
+    headlessSetFrameHook([&](int64_t) {
+        if (level.between) level.between();
+    });
+    for (int64_t f = 0; f < frames; ++f) {
+        StepClock clock;
+        if (!timedFrame(clock)) break;
+        double whole = 0;
+        for (int s = 0; s < STEPS; ++s) {
+            result.steps[s].push_back(clock.spent[s]);
+            whole += clock.spent[s];
+        }
+        result.whole.push_back(whole);
+    }
+    headlessSetFrameHook(nullptr);
+    setPages(1, 0);
+    result.world = worldHash();
+    return result;
+}
+
+// The world after the same frames played by GAMELOOP alone, to show that the breakdown plays the game's frames.
+uint64_t worldAfter(const Level& level, uint64_t seed, int64_t frames) {
+    playLevel(level, seed, [frames](int64_t shown) { return shown < frames; });
+    return worldHash();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -409,6 +574,7 @@ int main(int argc, char** argv) {
     SETTING = SETTINGS{};
     SETTING.BGDETAIL = o.detail;
     startGame(false);
+    startWorld = worldBytes();
 
     if (!o.stressFile.empty()) return writeStressLevel(o.stressFile) ? 0 : 1;
     if (o.hash) return runHash(o);
@@ -441,6 +607,13 @@ int main(int argc, char** argv) {
         std::printf("  %d blocks, on average %lld of %d creatures alive and %lld of %d particles live\n", NUMBLOCKS,
                     static_cast<long long>(alive / counted), NUMENTITY, static_cast<long long>(live / counted),
                     MAXPARTICLE + 1);
+
+        const Breakdown steps = breakDown(stressLevel, o.seed, warmup, stressFrames);
+        printHeading("stress frame by step", warmup, int64_t(steps.whole.size()));
+        for (int s = 0; s < STEPS; ++s) printFigures(std::string("  ") + STEP_NAMES[s], figuresOf(steps.steps[s]));
+        const bool same = steps.world == worldAfter(stressLevel, o.seed, warmup + int64_t(steps.whole.size()));
+        printFigures("  whole frame", figuresOf(steps.whole),
+                     same ? "" : "   (differs from the game loop's frames!)");
         std::filesystem::remove(stress);
     }
     return 0;
