@@ -508,6 +508,173 @@ uint64_t worldAfter(const Level& level, uint64_t seed, int64_t frames) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The blitter against SDL2's software blits, on the same 640x480 ARGB buffers.
+
+// A source picture: varied colours, a quarter of them the transparent colour, alpha bytes of
+// every kind (none, full and partial), as sprites and the near background have them.
+Image sourcePicture(int32_t w, int32_t h) {
+    Image image{w, h, std::vector<uint32_t>(size_t(w) * size_t(h))};
+    uint32_t seed = 12345;
+    for (uint32_t& p : image.pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t r = seed >> 8;
+        const uint32_t alpha = (r & 3) == 0 ? 0 : (r & 3) == 1 ? 255 : (r >> 16) & 255;
+        p = (r >> 2 & 7) < 2 ? 0xFF00FFu | alpha << 24 : (alpha << 24) | (r * 2654435761u >> 8);
+    }
+    return image;
+}
+
+struct SdlBlit {
+    const char* name;
+    BlitMode mode;
+    int32_t alpha;
+    uint32_t format;         // how SDL2 reads the source pixels
+    SDL_BlendMode blend;
+    int alphaMod;            // 255: none
+    bool colourKey;
+    double goal;             // the ratio ours / SDL2 the blitter must reach
+};
+
+const SdlBlit SDL_BLITS[] = {
+    {"Copy / no blending", BlitMode::Copy, 255, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_NONE, 255, false, 0},
+    {"Transparent / colour key", BlitMode::Transparent, 255, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_NONE, 255, true, 1.0},
+    {"AlphaPerPixel / blend, pixel alpha", BlitMode::AlphaPerPixel, 255, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_BLEND, 255, false, 0.5},
+    {"AlphaBlend / blend, surface alpha", BlitMode::AlphaBlend, 160, SDL_PIXELFORMAT_RGB888, SDL_BLENDMODE_BLEND, 160, false, 0.5},
+    // SDL2 averages instead of blending at a surface alpha of exactly 128
+    {"AlphaBlend / blend, surface alpha 128", BlitMode::AlphaBlend, 127, SDL_PIXELFORMAT_RGB888, SDL_BLENDMODE_BLEND, 128, false, 0.5},
+    {"Additive / add", BlitMode::Additive, 200, SDL_PIXELFORMAT_RGB888, SDL_BLENDMODE_ADD, 200, false, 0.5},
+};
+
+// Where the sources go: the whole page once, or a grid of whole copies over it, off the pixel grid
+// of 16-byte rows.
+std::vector<SDL_Point> placesFor(int32_t w, int32_t h) {
+    std::vector<SDL_Point> places;
+    if (w == SCREEN_WIDTH) return {{0, 0}};
+    for (int32_t y = 5; y + h <= SCREEN_HEIGHT; y += h)
+        for (int32_t x = 3; x + w <= SCREEN_WIDTH; x += w) places.push_back({x, y});
+    return places;
+}
+
+// The median times of two ways of drawing, tried in turn `repeats` times so that both meet the same
+// state of the machine, the page set back before each try.
+template <class Ours, class Theirs>
+std::pair<double, double> medianTimes(int repeats, Image& page, const Image& backdrop, Ours ours, Theirs theirs) {
+    std::vector<double> a, b;
+    for (int warm = 0; warm < 3; ++warm) {
+        ours();
+        theirs();
+    }
+    for (int r = 0; r < repeats; ++r) {
+        page.pixels = backdrop.pixels;
+        Clock::time_point start = Clock::now();
+        ours();
+        a.push_back(microseconds(Clock::now() - start));
+        page.pixels = backdrop.pixels;
+        start = Clock::now();
+        theirs();
+        b.push_back(microseconds(Clock::now() - start));
+    }
+    return {figuresOf(a).median, figuresOf(b).median};
+}
+
+void printRatio(const std::string& name, int32_t w, int32_t h, double ours, double theirs, double goal) {
+    const double ratio = ours / theirs;
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    std::printf("%-40s %8s %9.1f %9.1f %8.2f", name.c_str(), size.c_str(), ours, theirs, ratio);
+    if (goal > 0) std::printf("   %s %.2f", ratio <= goal ? "within" : "MISSED", goal);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void benchBlitter(bool quick) {
+    const int repeats = quick ? 3 : 201;
+    std::printf("\n%-40s %8s %9s %9s %8s   (microseconds per screenful of blits, median of %d)\n",
+                "blit mode / SDL2 operation", "source", "ours", "theirs", "ratio", repeats);
+    Image page{SCREEN_WIDTH, SCREEN_HEIGHT, std::vector<uint32_t>(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT)};
+    const Image backdrop = sourcePicture(SCREEN_WIDTH, SCREEN_HEIGHT);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(page.pixels.data(), SCREEN_WIDTH, SCREEN_HEIGHT, 32,
+                                                             SCREEN_WIDTH * 4, SDL_PIXELFORMAT_ARGB8888);
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{64, 64}, std::pair{32, 32}}) {
+        Image source = sourcePicture(w, h);
+        const std::vector<SDL_Point> places = placesFor(w, h);
+        for (const SdlBlit& b : SDL_BLITS) {
+            SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormatFrom(source.pixels.data(), w, h, 32, w * 4, b.format);
+            SDL_SetSurfaceBlendMode(theirs, b.blend);
+            if (b.alphaMod != 255) SDL_SetSurfaceAlphaMod(theirs, Uint8(b.alphaMod));
+            if (b.colourKey) SDL_SetColorKey(theirs, SDL_TRUE, 0xFFFF00FFu);
+            const auto [ours, sdl] = medianTimes(
+                repeats, page, backdrop,
+                [&] {
+                    for (const SDL_Point& at : places) blit(&page, at.x, at.y, &source, b.mode, b.alpha);
+                },
+                [&] {
+                    for (SDL_Point at : places) {
+                        SDL_Rect to{at.x, at.y, w, h};
+                        SDL_BlitSurface(theirs, nullptr, target, &to);
+                    }
+                });
+            printRatio(b.name, w, h, ours, sdl, b.goal);
+            SDL_FreeSurface(theirs);
+        }
+        const auto [ours, copy] = medianTimes(
+            repeats, page, backdrop,
+            [&] {
+                for (const SDL_Point& at : places) blit(&page, at.x, at.y, &source, BlitMode::Copy);
+            },
+            [&] {
+                for (const SDL_Point& at : places)
+                    for (int32_t row = 0; row < h; ++row)
+                        std::memcpy(&page.pixels[size_t(at.y + row) * SCREEN_WIDTH + size_t(at.x)],
+                                    &source.pixels[size_t(row) * size_t(w)], size_t(w) * 4);
+            });
+        printRatio("Copy / memcpy of its rows", w, h, ours, copy, 1.1);
+    }
+    SDL_FreeSurface(target);
+}
+
+// What the SDL2 driver does to show a page (texture update, clear, copy, present; no vsync), with
+// the same window, renderer and texture settings, under the display there is or SDL's dummy one.
+void benchPresent(bool quick) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::printf("\npresenting: no video (%s)\n", SDL_GetError());
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("kobla-bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH,
+                                          SCREEN_HEIGHT, 0);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                        SCREEN_WIDTH, SCREEN_HEIGHT)
+                                    : nullptr;
+    if (texture) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        const Image page = sourcePicture(SCREEN_WIDTH, SCREEN_HEIGHT);
+        std::vector<double> times;
+        for (int f = 0; f < (quick ? 10 : 300); ++f) {
+            const Clock::time_point start = Clock::now();
+            SDL_UpdateTexture(texture, nullptr, page.pixels.data(), SCREEN_WIDTH * 4);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+            times.push_back(microseconds(Clock::now() - start));
+        }
+        printHeading("presenting a page", 0, int64_t(times.size()));
+        printFigures(std::string("  SDL2 driver: ") + SDL_GetCurrentVideoDriver() + " video, " + info.name + " renderer",
+                     figuresOf(times));
+    } else {
+        std::printf("\npresenting: %s\n", SDL_GetError());
+    }
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Cases.
 
 std::vector<DemoStep> demoFor(const fs::path& demo) {
@@ -616,5 +783,7 @@ int main(int argc, char** argv) {
                      same ? "" : "   (differs from the game loop's frames!)");
         std::filesystem::remove(stress);
     }
+    benchBlitter(o.quick);
+    benchPresent(o.quick);
     return 0;
 }
