@@ -274,7 +274,10 @@ TEST_F(Drawing, BitmapsOfEveryDepthLoadClippedFromTheTopLeft) {
     constexpr uint32_t UNTOUCHED = 0xFFFF00FF;
     for (int bpp : {1, 4, 8, 24, 32})
         for (bool topDown : {false, true}) {
-            const std::string path = dir.file("p" + std::to_string(bpp) + (topDown ? "t" : "b") + ".bmp");
+            std::string name = std::to_string(bpp);
+            name.insert(name.begin(), 'p');
+            name += topDown ? "t.bmp" : "b.bmp";
+            const std::string path = dir.file(name);
             writeFile(path, makeBmp(bpp, 13, 5, topDown));  // 13 wide: every depth pads its rows
             for (auto [w, h] : {std::pair{16, 8}, std::pair{9, 3}}) {
                 Image* image = createImage(w, h);

@@ -9,6 +9,7 @@
 #include "game/player.h"
 #include "loop_world.h"
 #include "platform/headless.h"
+#include "render/quit.h"
 
 namespace {
 
@@ -238,4 +239,17 @@ TEST(GameLoop, MenuRestartAndQuitFadeOutThenLeave) {
         EXPECT_EQ(lastShown, c.wantLastShown) << c.demo;
         EXPECT_EQ(FADEIN, 255);
     }
+}
+
+TEST(GameLoop, QuitRequestLeavesForTheTitleAtOnce) {
+    floorWorld();
+    int64_t lastShown = 0;
+    const int32_t result = runLoop("", [&](int64_t frame) {
+        lastShown = frame;
+        if (frame == 50) requestQuit();
+        return true;
+    });
+    EXPECT_EQ(result, -2);
+    EXPECT_EQ(lastShown, 50) << "the frame after the request is not shown";
+    clearKeys();
 }
