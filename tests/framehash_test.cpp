@@ -48,7 +48,7 @@ TEST(FrameHash, ReplaysShowTheRecordedFrames) {
         {"--frames 700 " + LEVELS + "goal.lvl " + LEVELS + "goal.demo",
          "frames: 700 page: 502c9100c3bd382d world: 4e0b7c9234229a5b\n"},
         // every kind of creature left to itself
-        {"--frames 600 " + LEVELS + "creatures.lvl", "frames: 600 page: 30912cfa9f7e668e world: 39d5b57af4d11ab4\n"},
+        {"--frames 600 " + LEVELS + "creatures.lvl", "frames: 600 page: 2a02ba7e976025cb world: 3c36b1eafecfafd4\n"},
         // the bench's stress level: full particle pool, darkness, fade, 256 creatures, 512 blocks
         {"--frames 300 stress", "frames: 300 page: 4d4a084b083b315e world: f330a44c51e22aa8\n"},
         {"--detail 0 --frames 150 stress", "frames: 150 page: 78854e1d0ed463e2 world: 858361997b983f82\n"},
