@@ -10,6 +10,7 @@
 #include "platform/driver.h"
 #include "render/font.h"
 #include "render/quit.h"
+#include "world/simd.h"
 
 namespace {
 
@@ -91,14 +92,6 @@ struct AdditiveOp {
     template <class P>
     P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : add(s, d, P{} + a); }
 };
-
-// Where the processor allows, the pixel loops are also built for AVX2 and the faster build is
-// chosen when the program starts.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define WITH_AVX2_BUILD __attribute__((target_clones("avx2", "default")))
-#else
-#define WITH_AVX2_BUILD
-#endif
 
 // Applies op(source pixel, target pixel) -> new target pixel over a clipped rectangle, row by
 // row, eight pixels at a time and then one at a time for the rest of the row.
