@@ -59,38 +59,62 @@ P mix(P s, P d, P f) {
     return rb | ag;
 }
 
-// min(255, d + s * a / 256) in every channel.
-template <class P>
-P add(P s, P d, P a) {
-    P rb = (d & 0x00FF00FF) + ((lanesTimes(s & 0x00FF00FF, a) >> 8) & 0x00FF00FF);
-    P ag = ((d >> 8) & 0x00FF00FF) + ((lanesTimes((s >> 8) & 0x00FF00FF, a) >> 8) & 0x00FF00FF);
-    const P rbOver = rb & 0x01000100, agOver = ag & 0x01000100;  // a lane past 255
+// min(255, d + s * a / 256) in every channel, for one pixel and for eight; the eight have each
+// channel widened to 16 bits.
+uint32_t add(uint32_t s, uint32_t d, uint32_t a) {
+    uint32_t rb = (d & 0x00FF00FF) + ((lanesTimes(s & 0x00FF00FF, a) >> 8) & 0x00FF00FF);
+    uint32_t ag = ((d >> 8) & 0x00FF00FF) + ((lanesTimes((s >> 8) & 0x00FF00FF, a) >> 8) & 0x00FF00FF);
+    const uint32_t rbOver = rb & 0x01000100, agOver = ag & 0x01000100;  // a lane past 255
     rb = (rb | (rbOver - (rbOver >> 8))) & 0x00FF00FF;
     ag = (ag | (agOver - (agOver >> 8))) & 0x00FF00FF;
     return rb | ag << 8;
 }
 
-// Each mode's new target pixel from the source pixel s and the target pixel d.
+using EightChannels = uint8_t __attribute__((vector_size(32)));
+using EightWideChannels = uint16_t __attribute__((vector_size(64)));
+
+Eight add(Eight s, Eight d, uint32_t a) {
+    const EightWideChannels part = __builtin_convertvector(EightChannels(s), EightWideChannels) * uint16_t(a) >> 8;
+    const EightWideChannels sum = __builtin_convertvector(EightChannels(d), EightWideChannels) + part;
+    return Eight(__builtin_convertvector(sum > 255 ? 255 : sum, EightChannels));
+}
+
+// Whether all eight pixels are of the transparent colour: most of a glow or a splash is.
+bool allTransparent(Eight s) {
+    const Eight other = (s & 0xFFFFFF) ^ TRANSPARENT_RGB;
+    uint64_t words[sizeof other / 8];
+    std::memcpy(words, &other, sizeof other);
+    uint64_t any = 0;
+    for (uint64_t w : words) any |= w;
+    return any == 0;
+}
+
+// Each mode's new target pixel from the source pixel s and the target pixel d; skipsTransparent:
+// the transparent colour leaves the target as it is.
 struct TransparentOp {
+    static constexpr bool skipsTransparent = false;
     template <class P>
     P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : s & 0xFFFFFF; }
 };
 
 struct AlphaPerPixelOp {
+    static constexpr bool skipsTransparent = false;
     template <class P>
     P operator()(P s, P d) const { return (mix(s, d, s >> 24) & 0x00FFFFFF) | (d & 0xFF000000); }
 };
 
 struct AlphaBlendOp {
+    static constexpr bool skipsTransparent = false;
     uint32_t f;  // alpha + 1, 2..256
     template <class P>
     P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : mix(s, d, P{} + f); }
 };
 
 struct AdditiveOp {
+    static constexpr bool skipsTransparent = true;
     uint32_t a;  // 0..255
     template <class P>
-    P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : add(s, d, P{} + a); }
+    P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : add(s, d, a); }
 };
 
 // Applies op(source pixel, target pixel) -> new target pixel over a clipped rectangle, row by
@@ -103,6 +127,7 @@ WITH_AVX2_BUILD void eachPixel(uint32_t* dst, int64_t dstPitch, const uint32_t* 
         for (; x + 8 <= w; x += 8) {
             Eight s, d;
             std::memcpy(&s, src + x, sizeof s);
+            if (Op::skipsTransparent && allTransparent(s)) continue;
             std::memcpy(&d, dst + x, sizeof d);
             d = op(s, d);
             std::memcpy(dst + x, &d, sizeof d);
