@@ -24,13 +24,14 @@ constexpr int32_t MAX_IMAGE_SIDE = 16384;
 // Coordinates beyond this are far off every image; clamping them keeps the integer arithmetic exact.
 constexpr double COORD_LIMIT = double(1 << 28);
 
-// Floating coordinates round half away from zero; NaN lands far off every image. Most are whole
-// numbers already, which need no rounding.
+// Floating coordinates round half away from zero; NaN lands far off every image. Within the
+// limit the fraction left after cutting toward zero is exact, and decides.
 int64_t roundCoord(double v) {
     if (std::isnan(v)) return -int64_t(COORD_LIMIT);
     v = std::clamp(v, -COORD_LIMIT, COORD_LIMIT);
     const auto whole = int64_t(v);
-    return double(whole) == v ? whole : std::llround(v);
+    const double fraction = v - double(whole);
+    return whole + (fraction >= 0.5) - (fraction <= -0.5);
 }
 
 // The blends are written once for one pixel and for eight side by side (a vector of the
@@ -81,12 +82,11 @@ Eight add(Eight s, Eight d, uint32_t a) {
 
 // Whether all eight pixels are of the transparent colour: most of a glow or a splash is.
 bool allTransparent(Eight s) {
-    const Eight other = (s & 0xFFFFFF) ^ TRANSPARENT_RGB;
-    uint64_t words[sizeof other / 8];
-    std::memcpy(words, &other, sizeof other);
-    uint64_t any = 0;
-    for (uint64_t w : words) any |= w;
-    return any == 0;
+    Eight other = (s & 0xFFFFFF) ^ TRANSPARENT_RGB;  // halved three times, each half ORed into the other
+    other |= __builtin_shufflevector(other, other, 4, 5, 6, 7, 0, 1, 2, 3);
+    other |= __builtin_shufflevector(other, other, 2, 3, 0, 1, 6, 7, 4, 5);
+    other |= __builtin_shufflevector(other, other, 1, 0, 3, 2, 5, 4, 7, 6);
+    return other[0] == 0;
 }
 
 // Each mode's new target pixel from the source pixel s and the target pixel d; skipsTransparent:
