@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,19 @@
 #include "shell/shell.h"
 #include "world/levels.h"
 #include "world/world.h"
+
+// Every allocation through new is counted, so that the bench shows what the frames allocate.
+// The compiler cannot see that these new and delete belong together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+std::atomic<int64_t> allocations{0};
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -363,25 +378,41 @@ bool playLevel(const Level& level, uint64_t seed, const std::function<bool(int64
 // Frame costs: the time from one frame shown to the next, with the page shown in place (no copy
 // between the pages) and the headless driver's virtual sleep and present, so the figure is the
 // frame's own drawing and simulation.
-std::vector<double> timeLevel(const Level& level, uint64_t seed, int64_t warmup, int64_t frames) {
-    std::vector<double> samples;
-    samples.reserve(size_t(frames));
+struct FrameCosts {
+    std::vector<double> micros;  // one per frame measured
+    int64_t allocations = 0;     // made during those frames
+};
+
+FrameCosts timeLevel(const Level& level, uint64_t seed, int64_t warmup, int64_t frames) {
+    FrameCosts costs;
+    costs.micros.reserve(size_t(frames));
     setPages(1, 1);
     Clock::time_point last = Clock::now();
-    int64_t lastShown = 0;
+    int64_t lastShown = 0, allocatedBefore = 0;
     Level timed = level;  // the clock starts again once the bench's hand is done
     timed.between = [&] {
         if (level.between) level.between();
+        allocatedBefore = allocations;
         last = Clock::now();
     };
     playLevel(timed, seed, [&](int64_t shown) {
         const Clock::time_point now = Clock::now();
-        if (shown > warmup && shown == lastShown + 1) samples.push_back(microseconds(now - last));
+        if (shown > warmup && shown == lastShown + 1) {
+            costs.micros.push_back(microseconds(now - last));
+            costs.allocations += allocations - allocatedBefore;
+        }
         lastShown = shown;
-        return int64_t(samples.size()) < frames;
+        return int64_t(costs.micros.size()) < frames;
     });
     setPages(1, 0);
-    return samples;
+    return costs;
+}
+
+void printFrameCosts(const std::string& name, const FrameCosts& costs) {
+    const double perFrame = costs.micros.empty() ? 0 : double(costs.allocations) / double(costs.micros.size());
+    char note[64];
+    std::snprintf(note, sizeof note, "   %.2f allocations a frame", perFrame);
+    printFigures(name, figuresOf(costs.micros), note);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -755,7 +786,7 @@ int main(int argc, char** argv) {
         for (Level& l : levelsIn(source / "tests" / "levels", source / "tests" / "levels", "tests/levels/"))
             levels.push_back(std::move(l));
         printHeading(("frame cost, detail " + std::to_string(o.detail)).c_str(), warmup, levelFrames);
-        for (const Level& level : levels) printFigures(level.name, figuresOf(timeLevel(level, o.seed, warmup, levelFrames)));
+        for (const Level& level : levels) printFrameCosts(level.name, timeLevel(level, o.seed, warmup, levelFrames));
 
         const std::string stress = stressPath();
         if (!writeStressLevel(stress)) {
@@ -770,7 +801,7 @@ int main(int argc, char** argv) {
                                     ++counted;
                                 }};
         printHeading(("stress frame cost, detail " + std::to_string(o.detail)).c_str(), warmup, stressFrames);
-        printFigures(stressLevel.name, figuresOf(timeLevel(stressLevel, o.seed, warmup, stressFrames)));
+        printFrameCosts(stressLevel.name, timeLevel(stressLevel, o.seed, warmup, stressFrames));
         std::printf("  %d blocks, on average %lld of %d creatures alive and %lld of %d particles live\n", NUMBLOCKS,
                     static_cast<long long>(alive / counted), NUMENTITY, static_cast<long long>(live / counted),
                     MAXPARTICLE + 1);

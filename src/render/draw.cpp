@@ -170,7 +170,9 @@ void blitClipped(Image* target, double x, double y, const Image* source, int64_t
     case BlitMode::AlphaBlend:
         if (a != 0) eachPixel(dst, dp, src, sp, w, h, AlphaBlendOp{uint32_t(a + 1)});
         break;
-    case BlitMode::Additive: eachPixel(dst, dp, src, sp, w, h, AdditiveOp{uint32_t(a)}); break;
+    case BlitMode::Additive:
+        if (a != 0) eachPixel(dst, dp, src, sp, w, h, AdditiveOp{uint32_t(a)});  // 0 adds nothing
+        break;
     }
 }
 
