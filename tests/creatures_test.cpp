@@ -1,4 +1,7 @@
 // The creature frame: shots that hit, remains, timers, gravity, blocks met, crushing, movement.
+#include <sys/wait.h>
+#include <cstdio>
+#include <string>
 #include "creature_fixture.h"
 #include "entities/creatures.h"
 #include "entities/entities.h"
@@ -331,4 +334,82 @@ TEST_F(Creatures, WildLevelNumbersNeverBreakAFrame) {
         }
         EXPECT_LE(NUMENTITY, MAXENTITY);
     }
+}
+
+TEST_F(Creatures, HurtAndDeathScriptsRun) {
+    struct Case { int32_t health, hurt, remains; int32_t flag1, flag2; } cases[] = {
+        {5, -3, -4, 7, 0},   // a hit runs the hurt script only
+        {1, -3, -4, 7, 9},   // the killing hit runs both
+        {1, 0, -4, 0, 9},
+        {1, -17, -20, 0, 0}, // no such texts: nothing runs
+        {1, -3, 4, 7, 0},    // a positive remains code runs no script
+    };
+    for (auto k : cases) {
+        SetUp();
+        LEVELDATA[3] = "~   1,   7.";
+        LEVELDATA[4] = "~   2,   9.";
+        ENTITY& c = addCreature(PLAIN, 100, 100, 32, 32, k.health);
+        c.PARAMETER[7] = k.hurt;
+        c.PARAMETER[8] = k.remains;
+        putParticle(0, 116, 116);
+        CHECKENTCOLLISIONS();
+        EXPECT_EQ(LEVELFLAG[1], k.flag1) << k.health << " " << k.hurt << " " << k.remains;
+        EXPECT_EQ(LEVELFLAG[2], k.flag2) << k.health << " " << k.hurt << " " << k.remains;
+    }
+}
+
+TEST_F(Creatures, ShotsMadeInThePassHitLaterCreaturesAtOnce) {
+    // A hurt script bursting a shot into the next creature.
+    addBlock(300, 100, 32, 32, 0);
+    LEVELDATA[5] = "*   1,   1,   8,   0, 0, 1.";
+    ENTITY& first = addCreature(PLAIN, 100, 100);
+    first.PARAMETER[7] = -5;
+    ENTITY& second = addCreature(PLAIN, 300, 100);
+    putParticle(10, 116, 116);
+    CHECKENTCOLLISIONS();
+    EXPECT_EQ(first.HEALTH, 4);
+    EXPECT_EQ(second.HEALTH, 4);
+
+    // A creature's flame jet into the creature standing at its front.
+    SetUp();
+    ENTITY& burner = addCreature(Kind::Stalker, 100, 100);
+    burner.PARAMETER[4] = 6;
+    burner.DIRECTION = 1;
+    placePlayer(1000, 100);
+    ENTITY& target = addCreature(PLAIN, 116, 100);  // centre (132, 116): the burner's right edge
+    INTERVALE = 2;
+    CHECKENTCOLLISIONS();
+    EXPECT_EQ(burner.HEALTH, 5);
+    EXPECT_EQ(target.HEALTH, 4);
+}
+
+TEST_F(Creatures, BloodAtTheCreatureAndAtItsParkingPlace) {
+    ENTITY& c = addCreature(PLAIN, 100, 100, 32, 32, 1);
+    c.PARAMETER[8] = 1;
+    putParticle(4000, 116, 116);
+    CHECKENTCOLLISIONS();
+    int blood = 0, atCentre = 0, atParked = 0;
+    for (auto& p : PARTICLE) {
+        if (p.LIFE <= 0 || p.COLOUR > -1 || p.COLOUR < -4) continue;
+        ++blood;
+        atCentre += p.XPOS == 116 && p.YPOS == 116;
+        atParked += p.XPOS == -624 && p.YPOS == -624;
+    }
+    EXPECT_EQ(blood, 8);  // 5 for the kill, 3 for the hit
+    EXPECT_EQ(atCentre, 1);
+    EXPECT_EQ(atParked, 1);
+}
+
+TEST(CreaturesLevel, RunsThreeThousandFramesRoundTheShelteredPlayer) {
+    // One creature of each kind, a lift and a fountain, all firing at a player shut in a box of walls.
+    const std::string command = "cd '" KOBLA_GAME_DIR "' && ./kobla-replay --frames 3000 '" KOBLA_SOURCE_DIR
+                                "/tests/levels/creatures.lvl' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_EQ(output, "result: 0 frames: 3000 health: 5 vials: 0/0 x: 312 y: 240\n");
 }

@@ -9,6 +9,7 @@
 #include "game/player.h"
 #include "loop_world.h"
 #include "platform/headless.h"
+#include "render/quit.h"
 
 namespace {
 
@@ -214,4 +215,41 @@ TEST(GameLoop, EscDuringAFadeDoesNothing) {
         EXPECT_NE(FADEDIR, 0);
         return frame < 20;
     });
+}
+
+TEST(GameLoop, MenuRestartAndQuitFadeOutThenLeave) {
+    // Esc in frame 41, once the fade-in is over; each menu pass is a frame, and a held key acts from
+    // the 16th pass on, then every 8th: Down moves the bar, Enter chooses.
+    struct Case {
+        const char* demo;
+        int32_t wantResult;
+        int64_t wantLastShown;
+    } cases[] = {
+        {"40 none\n1 esc\n23 down\n7 none\n1 enter\n", -1, 72 + 31},  // restart
+        {"40 none\n1 esc\n39 down\n7 none\n1 enter\n", -2, 88 + 31},  // quit to the title
+    };
+    for (const Case& c : cases) {
+        floorWorld();
+        int64_t lastShown = 0;
+        const int32_t result = runLoop(c.demo, [&](int64_t frame) {
+            lastShown = frame;
+            return true;
+        });
+        EXPECT_EQ(result, c.wantResult) << c.demo;
+        EXPECT_EQ(lastShown, c.wantLastShown) << c.demo;
+        EXPECT_EQ(FADEIN, 255);
+    }
+}
+
+TEST(GameLoop, QuitRequestLeavesForTheTitleAtOnce) {
+    floorWorld();
+    int64_t lastShown = 0;
+    const int32_t result = runLoop("", [&](int64_t frame) {
+        lastShown = frame;
+        if (frame == 50) requestQuit();
+        return true;
+    });
+    EXPECT_EQ(result, -2);
+    EXPECT_EQ(lastShown, 50) << "the frame after the request is not shown";
+    clearKeys();
 }

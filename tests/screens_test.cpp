@@ -126,8 +126,13 @@ TEST_F(Screens, TitleMusicFadesOutOnlyForPlayOrQuitByEnter) {
         ASSERT_TRUE(play(demo, 200, [&] { result = MENUSCREEN(); }));
         EXPECT_EQ(result, c.result);
         ASSERT_NE(MUSICA, nullptr);
-        EXPECT_TRUE(musicPlayingOrFading());
-        EXPECT_EQ(Mix_FadingMusic() == MIX_FADING_OUT, c.fadingOut);
+        // A fade-out begun early in the title's fade-in may already have run its course: the mixer
+        // shortens it in proportion, and how far the fade-in got depends on the audio thread.
+        bool fadedOrFading = Mix_FadingMusic() == MIX_FADING_OUT || !Mix_PlayingMusic();
+        EXPECT_EQ(fadedOrFading, c.fadingOut);
+        if (!c.fadingOut) {
+            EXPECT_TRUE(musicPlayingOrFading());
+        }
     }
 }
 

@@ -251,3 +251,19 @@ TEST_F(Spawning, SpawnsAboutOneInFourOnShakingFrames) {
     EXPECT_GT(added, 60);
     EXPECT_LT(added, 140);
 }
+
+TEST_F(Spawning, SparksMarkTheNewCreatureWhenAsked) {
+    for (int32_t sparks : {1, 0, 2}) {
+        SetUp();
+        spawnerBlock->PARAMETER[3] = sparks;
+        ASSERT_TRUE(spawnOnce());
+        int made = 0, atPoint = 0;
+        for (auto& p : PARTICLE) {
+            if (p.LIFE <= 0 || p.COLOUR != -5) continue;
+            ++made;
+            atPoint += p.XPOS == 416 && p.YPOS == 384;  // above the spawner's middle
+        }
+        EXPECT_EQ(made, sparks == 1 ? 5 : 0) << sparks;
+        EXPECT_EQ(atPoint, sparks == 1 ? 1 : 0) << sparks;
+    }
+}

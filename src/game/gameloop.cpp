@@ -6,6 +6,7 @@
 #include "entities/entities.h"
 #include "game/game.h"
 #include "render/draw.h"
+#include "render/quit.h"
 #include "render/render.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
@@ -148,8 +149,13 @@ int32_t GAMELOOP() {
             musicResume();
         }
 
-        // 12. Exit once the screen is black; this frame is not shown.
+        // 12. Exit once the screen is black; this frame is not shown. A request to end the program
+        // (the window's close button, a signal) leaves at once for the title, which then quits.
         if (FADEIN == 255 && GAMERESULT != 0) break;
+        if (quitRequested()) {
+            GAMERESULT = -2;
+            break;
+        }
 
         // 13. Level banner counter.
         if (INITIATIVE > -1) {

@@ -127,12 +127,9 @@ void drawBanner(Image* page) {
 }
 
 void drawStatusPanel(Image* page) {
+    // Near the top-left corner the living player shows through the panel.
     const bool solid = PLAYER.YPOS - SCROLL.Y > 90 || PLAYER.XPOS - SCROLL.X > 250 || DEATHKNELL > 0;
-    if (solid) {
-        blit(page, 0, 0, STATUS, 15, 0, 239, 88, BlitMode::Transparent);
-    } else {
-        blit(page, 0, 0, STATUS, 15, 0, 239, 88, BlitMode::AlphaBlend, 64);  // the player shows through
-    }
+    blit(page, 0, 0, STATUS, 15, 0, 239, 88, solid ? BlitMode::Transparent : BlitMode::AlphaBlend, 64);
 }
 
 void stepFade(Image* page) {

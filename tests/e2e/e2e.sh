@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end run of the real game under a virtual X display: title, first level, in-game menu,
-# save to slot 1, quit to the title, quit; screenshots of every step are kept as artefacts.
+# save to slot 1, a look at the load dialog, quit to the title, quit; screenshots of every step
+# are kept as artefacts.
 # Usage: e2e.sh GAME_DIR ARTEFACT_DIR. Exit 0 passed, 1 failed, 77 skipped (no virtual display).
 set -uo pipefail
 
@@ -89,6 +90,14 @@ sleep 0.5; shot save-dialog "the save dialog"
 press Return                            # slot 1
 sleep 0.5
 press Escape                            # the menu again
+sleep 0.3
+press Down                              # item 2: the load dialog, showing the game just saved
+press Return
+sleep 0.5; shot load-dialog "the load dialog"
+press Up                                # from slot 1 to the fourth item, which loads nothing
+press Return
+sleep 0.5
+press Escape
 sleep 0.3
 press Down 4                            # item 5: quit to the title
 shot menu-quit "the in-game menu on its quit item"
