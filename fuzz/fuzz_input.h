@@ -47,11 +47,15 @@ inline std::string enterScratchFolder() {
     return pattern;
 }
 
+// Standard error as it was when the program started: the runs close their own (-close_fd_mask),
+// so that the game's messages about broken files do not flood the log.
+inline const int REPORT_FD = dup(2);
+
 // A broken promise of the code under test: reported like a crash, so that the input is kept.
-#define FUZZ_CHECK(condition)                                                               \
-    do {                                                                                    \
-        if (!(condition)) {                                                                 \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                   \
-        }                                                                                   \
+#define FUZZ_CHECK(condition)                                                          \
+    do {                                                                               \
+        if (!(condition)) {                                                            \
+            dprintf(REPORT_FD, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+            std::abort();                                                              \
+        }                                                                              \
     } while (0)
