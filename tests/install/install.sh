@@ -45,9 +45,11 @@ window=$(timeout 20 xdotool search --sync --name "Kobla" | head -n 1) || fail "n
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null
 xdotool mousemove --window "$window" 10 10
 sleep 2
-shot() { command -v import >/dev/null && import -window root "$artefacts/$1.png" 2>/dev/null; }
-press() { xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 0.4; }
+shot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$artefacts/$1.png" 2>/dev/null; }
+press() { xdotool keydown "$1"; sleep 0.05; xdotool keyup "$1"; sleep 0.4; }
 shot title
+[ -f "$XDG_DATA_HOME/kobla/kobla.cfg" ] || fail "the launcher gave the player no starting settings"
+before=$(stat -c %i "$XDG_DATA_HOME/kobla/kobla.cfg")
 press Down; press Down; press Return   # the title's third item: settings
 sleep 1.5; shot settings
 press Escape                           # leaving the settings screen writes kobla.cfg
@@ -58,5 +60,7 @@ if kill -0 "$game" 2>/dev/null; then kill "$game"; fail "the game did not quit";
 wait "$game"; status=$?
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
 [ -f "$XDG_DATA_HOME/kobla/kobla.cfg" ] || fail "no kobla.cfg in $XDG_DATA_HOME/kobla"
+[ "$(stat -c %i "$XDG_DATA_HOME/kobla/kobla.cfg")" != "$before" ] || fail "the settings screen did not write kobla.cfg"
+[ "$(wc -l <"$XDG_DATA_HOME/kobla/kobla.cfg")" -eq 11 ] || fail "kobla.cfg is not eleven lines"
 [ -L "$XDG_DATA_HOME/kobla/lev" ] || fail "the player's folder has no link to the levels"
 echo "install test: passed"

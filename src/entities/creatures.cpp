@@ -1,0 +1,224 @@
+// The creature frame: shots that hit, timers, gravity, each kind's step, blocks met, movement.
+#include <algorithm>
+#include "entities/creatures.h"
+#include "entities/entities.h"
+#include "game/game.h"
+#include "render/render.h"
+#include "sound/sound.h"
+
+void playCreatureSound(const ENTITY& e, int32_t k) {
+    int32_t s = e.SOUNDPLAY[k];
+    if (s < 1 || s > 16) return;
+    ENTPLAY = ENTSOUND[s];
+    PLAYSOUND(CINT(centreX(e)), CINT(centreY(e)));
+}
+
+namespace {
+
+// The pool slots that may hurt a creature, in slot order: player shots, swarm particles and
+// flames with LIFE above 2. Gathered once a pass, and again whenever the pass may have added
+// some (a creature's flame jet, a level script); slots that stop hurting are skipped as met.
+int32_t shotSlots[MAXPARTICLE + 1];
+int32_t shotCount = 0;
+bool shotsStale = true;
+
+bool hurtsCreatures(const PIGMENTPARTICLE& P) {
+    return P.LIFE > 2 && (P.COLOUR == 1 || P.COLOUR == 3 || P.COLOUR == -32);
+}
+
+void gatherShots() {
+    shotCount = 0;
+    for (int32_t s = 0; s <= MAXPARTICLE; ++s)
+        if (hurtsCreatures(PARTICLE[s])) shotSlots[shotCount++] = s;
+    shotsStale = false;
+}
+
+}  // namespace
+
+void runLevelScript(int64_t k) {
+    if (k < 1 || k > 16) return;
+    PARSESCRIPT(LEVELDATA[k]);
+    shotsStale = true;
+}
+
+namespace {
+
+enum class Shed { Kill, EveryHit, Crush };
+
+// What a creature leaves behind, by its PARAMETER(8): blood, debris, sparks or its death script.
+void shedRemains(int32_t E, Shed when) {
+    ENTITY& C = ENT[E];
+    int32_t code = C.PARAMETER[8];
+    bool small = when == Shed::EveryHit;
+    switch (code) {
+    case 1: BLOODSPURT(CINT(centreX(C)), CINT(centreY(C)), small ? 3 : 5); break;
+    case 2: SHRAPNEL(E, small ? 5 : 10); break;
+    case 3: SHRAPNEL(E, small ? 20 : 30); break;
+    default:
+        if (code < 0 && when == Shed::Kill) runLevelScript(-static_cast<int64_t>(code));
+    }
+}
+
+// The first player shot, swarm particle or flame inside the creature's circle hurts it. The hurt
+// state that follows keeps every later particle of the pool from hitting it in this frame.
+void shotHits(int32_t E) {
+    ENTITY& C = ENT[E];
+    if (C.HEALTH <= 0 || (C.SELFTIMER != 0 && C.ACTION == Action::Hurt)) return;
+    long double radius = C.WIDTH / 2.0L;
+    if (radius <= 0) return;
+    long double cx = centreX(C), cy = centreY(C);
+    // The square around the circle, exact in double, turns most particles away cheaply.
+    double left = static_cast<double>(cx - radius), right = static_cast<double>(cx + radius);
+    double top = static_cast<double>(cy - radius), bottom = static_cast<double>(cy + radius);
+    if (shotsStale) gatherShots();
+    for (int32_t n = 0; n < shotCount; ++n) {
+        PIGMENTPARTICLE& P = PARTICLE[shotSlots[n]];
+        if (!hurtsCreatures(P)) continue;
+        if (!(P.XPOS > left && P.XPOS < right && P.YPOS > top && P.YPOS < bottom)) continue;
+        long double dx = P.XPOS - cx, dy = P.YPOS - cy;
+        if (!(dx * dx + dy * dy < radius * radius)) continue;
+
+        C.HEALTH -= P.COLOUR == 3 ? 5 : 1;
+        P.LIFE = 0;
+        C.ACTION = Action::Hurt;
+        C.SELFTIMER = 16;
+        C.XVEL = (cx - centreX(PLAYER)) / 32;  // pushed away from the player, not along the shot
+        C.YVEL = -2;
+        if (C.HEALTH > 0) {
+            playCreatureSound(C, 2);
+        } else {
+            shedRemains(E, Shed::Kill);
+            C.HEALTH = 0;
+            playCreatureSound(C, 3);
+            C.XPOS = C.YPOS = -640;
+        }
+        shedRemains(E, Shed::EveryHit);
+        if (C.PARAMETER[7] < 0) runLevelScript(-static_cast<int64_t>(C.PARAMETER[7]));
+        return;
+    }
+}
+
+void gravity(ENTITY& C) {
+    switch (C.KINETIC) {
+    case Kind::Bouncer:
+        if (C.SELFTIMER == 0) C.YVEL = C.YVEL + 0.25L;  // a hit bouncer floats while hurt
+        break;
+    case Kind::Hopper:
+    case Kind::Pouncer: C.YVEL = C.YVEL + 0.25L; break;
+    case Kind::Patroller: C.YVEL = C.YVEL + 1.0L; break;
+    }
+}
+
+bool nextXOverlaps(const ENTITY& C, const OBJECT& B) {
+    long double x = C.XPOS + static_cast<long double>(C.XVEL);
+    return x + C.WIDTH > B.XPOS && x < B.XPOS + static_cast<long double>(B.WIDTH);
+}
+
+bool nextYOverlaps(const ENTITY& C, const OBJECT& B) {
+    long double y = C.YPOS + static_cast<long double>(C.YVEL);
+    return y + C.HEIGHT > B.YPOS && y < B.YPOS + static_cast<long double>(B.HEIGHT);
+}
+
+bool presentYOverlaps(const ENTITY& C, const OBJECT& B) {
+    return C.YPOS + static_cast<long double>(C.HEIGHT) > B.YPOS &&
+           C.YPOS < B.YPOS + static_cast<long double>(B.HEIGHT);
+}
+
+void sideContact(ENTITY& C, const OBJECT& B) {
+    if (C.KINETIC == Kind::Drifter) {  // turns back and steps away at once
+        C.PARAMETER[2] = CINT(C.PARAMETER[2] + 180.0L);
+        if (C.PARAMETER[2] > 359) C.PARAMETER[2] -= 360;
+        C.XVEL = -C.XVEL;
+        C.YVEL = -C.YVEL;
+        C.XPOS = CINT(C.XPOS + static_cast<long double>(C.XVEL));
+        C.YPOS = CINT(C.YPOS + static_cast<long double>(C.YVEL));
+    }
+    long double x = C.XPOS + static_cast<long double>(C.XVEL);
+    bool intoLeftSide = x + C.WIDTH > B.XPOS && C.XVEL > 0;
+    bool intoRightSide = x < B.XPOS + static_cast<long double>(B.WIDTH) && C.XVEL < 0;
+    if (!intoLeftSide && !intoRightSide) return;
+    C.XVEL = C.KINETIC == Kind::Bouncer ? -C.XVEL : 0;
+    if (C.KINETIC == Kind::Pouncer && C.YVEL >= 0) C.ACTION = Action::Idle;
+    if (C.KINETIC == Kind::Patroller && C.ACTION == Action::Move) C.ACTION = Action::Idle;
+}
+
+void verticalContact(ENTITY& C, const OBJECT& B) {
+    if (C.YVEL < 0) {  // under a ceiling
+        C.YVEL = 0;
+        if (C.KINETIC == Kind::Hunter && C.PARAMETER[2] == 1) C.ORIGIN = {C.XPOS, C.YPOS};
+        return;
+    }
+    C.ONLAND = 1;
+    if (C.HEIGHT == 64 && C.YVEL > 4) SHAKESCREEN = 32;  // a big creature landing hard
+    if (C.KINETIC == Kind::Hopper || (C.KINETIC == Kind::Pouncer && C.SELFTIMER == 0)) {
+        if (C.KINETIC == Kind::Hopper || C.ACTION == Action::Attack) {
+            C.XVEL = 0;
+            C.ACTION = Action::Idle;
+        }
+        C.YVEL = B.YPOS - static_cast<long double>(C.YPOS) - C.HEIGHT;  // the exact gap to the top
+    }
+    if (C.KINETIC == Kind::Bouncer) {
+        C.YVEL = -static_cast<long double>(C.PARAMETER[1]);
+        playCreatureSound(C, 1);
+    }
+    if (C.YVEL > 0) {
+        C.YVEL = 0;
+        C.YPOS = CINT(B.YPOS - static_cast<long double>(C.HEIGHT));
+    }
+    if (C.KINETIC == Kind::Hunter && C.PARAMETER[2] == 2) C.ORIGIN = {C.XPOS, C.YPOS};
+}
+
+// A creature that would end inside a solid block is crushed and parked, whatever its health.
+void crush(int32_t E) {
+    ENTITY& C = ENT[E];
+    shedRemains(E, Shed::Crush);
+    C.HEALTH = C.HEALTH > 8 ? C.HEALTH - 8 : 0;
+    playCreatureSound(C, 3);
+    C.XPOS = C.YPOS = -640;
+}
+
+void blockPass(int32_t E) {
+    ENTITY& C = ENT[E];
+    if (C.KINETIC == Kind::Pendulum) return;
+    bool stalker = C.KINETIC == Kind::Stalker;
+    int32_t count = std::min(NUMBLOCKS, MAXBLOCKS);
+    for (int32_t b = 1; b <= count; ++b) {
+        const OBJECT& B = BLOCKS[b];
+        bool barrier = B.EFFECT == 7;
+        if (!(B.SOLIDITY > 0 || barrier)) continue;
+        if (stalker && !(B.SOLIDITY == 1 || barrier)) continue;  // stalkers pass platforms
+        if (nextXOverlaps(C, B) && presentYOverlaps(C, B)) sideContact(C, B);
+        if (nextXOverlaps(C, B) && nextYOverlaps(C, B)) verticalContact(C, B);
+        if (B.SOLIDITY == 1 && !stalker && nextXOverlaps(C, B) && nextYOverlaps(C, B)) crush(E);
+    }
+}
+
+}  // namespace
+
+void CHECKENTCOLLISIONS() {
+    int32_t count = std::min(NUMENTITY, MAXENTITY);
+    shotsStale = true;
+    for (int32_t e = 1; e <= count; ++e) {
+        ENTITY& C = ENT[e];
+        shotHits(e);
+        if (C.SELFTIMER != 0) {
+            C.SELFTIMER = CINT(C.SELFTIMER - 1.0L);  // saturates: a wild timer never wraps
+            if (C.SELFTIMER == 0) {
+                C.ACTION = Action::Idle;
+                C.XVEL = 0;
+            }
+        }
+        gravity(C);
+        kindStep(e);
+        if (C.PARAMETER[4] == 6) shotsStale = true;  // its flames may hurt the creatures after it
+        C.ONLAND = 0;
+        blockPass(e);
+        if (C.HEALTH != 0) {
+            C.XPOS = CINT(C.XPOS + static_cast<long double>(C.XVEL));
+            C.YPOS = CINT(C.YPOS + static_cast<long double>(C.YVEL));
+        } else {
+            C.XVEL = C.YVEL = 0;
+        }
+        if (C.YPOS < 0) C.YPOS = 0;
+    }
+}

@@ -1,0 +1,20 @@
+// The layers a game frame is built from (block pass, creature passes, late glow pass) and sprite look-ups.
+#pragma once
+
+#include <cstdint>
+
+struct Image;
+
+// Sprites by number as level data names them: null (nothing drawn) outside SPRITES(0..640)
+// and ENEMYSPRITES(0..384).
+Image* spriteAt(int32_t number);
+Image* enemySpriteAt(int32_t number);
+
+void blockPass();                 // every block, in index order, onto the work page
+void lateEffectPass();            // the glow effects that lie over creatures, player and particles
+void creaturePass(bool stalkers); // the creatures of one pass: stalkers (kind 8) or all the others
+
+// Fill colours of the keyword backgrounds, which load no picture to take the colour from.
+constexpr int32_t RAINCOLOUR = static_cast<int32_t>(0xFF2B3440u);  // dark blue-grey
+constexpr int32_t DARKCOLOUR = static_cast<int32_t>(0xFF000000u);  // black
+constexpr int32_t TILECOLOUR = static_cast<int32_t>(0xFF404040u);  // neutral grey under the tiles

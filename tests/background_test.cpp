@@ -1,0 +1,184 @@
+// The background: far and near layers with their parallax and drift, the colour fill, tiles, the build.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/headless.h"
+#include "render/layers.h"
+#include "render/render.h"
+#include "render_fixture.h"
+
+namespace {
+
+class Background : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        // far picture: every column tells its own number (red = low byte, green = high byte)
+        BACKGROUNDSRC = image(1280, 480, 0);
+        for (int32_t x = 0; x < 1280; ++x) fillBox(BACKGROUNDSRC, x, 0, x, 479, column(x));
+        BACKGROUNDDOS = image(2560, 480, 0x00000000u);  // near picture wholly see-through
+        BACKONEFILE = "far.bmp";
+        BACKTWOFILE = "near.bmp";
+    }
+    static uint32_t column(int32_t x) { return 0xFF000000u | (uint32_t(x & 0xFF) << 16) | (uint32_t(x >> 8) << 8) | 0x40; }
+};
+
+TEST_F(Background, TheFarLayerScrollsAtAQuarterOfTheCameraRoundedToEven) {
+    struct { int32_t scroll, from; } cases[] = {{0, 0}, {2, 0}, {6, 2}, {10, 2}, {14, 4}, {1920, 480}, {2600, 10}};
+    for (auto c : cases) {
+        SCROLL.X = c.scroll;
+        SCROLL.Y = 300;  // never moves the picture layers
+        DRAWBACKGROUND();
+        EXPECT_EQ(rgb(0, 0), rgbOf(column(c.from))) << c.scroll;
+        EXPECT_EQ(rgb(639, 479), rgbOf(column(c.from + 639))) << c.scroll;
+    }
+}
+
+TEST_F(Background, TheNearLayerScrollsAtHalfTheCameraPlusItsDrift) {
+    struct { int32_t scroll, intervale, windy, from; } cases[] = {
+        {1920, 0, 0, 960}, {3, 0, 0, 2}, {5, 0, 0, 2}, {3, 5, 1, 6}, {0, 1300, 1, 20}, {0, 1300, 0, 0},
+    };
+    fillBox(BACKGROUNDSRC, 0, 0, 1279, 479, 0xFF000000u);
+    for (auto c : cases) {
+        fillBox(BACKGROUNDDOS, 0, 0, 2559, 479, 0x00000000u);
+        // one opaque marker column, 10 columns right of where the view should start
+        fillBox(BACKGROUNDDOS, c.from + 10, 0, c.from + 10, 479, 0xFFFFFFFFu);
+        SCROLL.X = c.scroll;
+        INTERVALE = c.intervale;
+        WINDYBG = c.windy;
+        DRAWBACKGROUND();
+        EXPECT_EQ(rgb(10, 100), 0xFEFEFEu) << c.scroll << " " << c.intervale;  // alpha 255 blends to 254/256
+        EXPECT_NE(rgb(9, 100), 0xFEFEFEu);
+        EXPECT_NE(rgb(11, 100), 0xFEFEFEu);
+    }
+}
+
+TEST_F(Background, TheNearLayerNeedsFullDetailAPictureLevelAndAFarPicture) {
+    fillBox(BACKGROUNDDOS, 0, 0, 2559, 479, 0xFFFFFFFFu);
+    struct { int32_t detail, effect; const char* far; bool near; } cases[] = {
+        {2, 0, "far.bmp", true}, {1, 0, "far.bmp", false}, {0, 0, "far.bmp", false},
+        {2, 1, "far.bmp", false}, {2, 0, "", false},
+    };
+    for (auto c : cases) {
+        SETTING.BGDETAIL = c.detail;
+        LEVEFFECT = c.effect;
+        BACKONEFILE = c.far;
+        BGCOLOUR = int32_t(0xFF102030u);
+        DRAWBACKGROUND();
+        EXPECT_EQ(rgb(100, 100) == 0xFEFEFEu, c.near) << c.detail << " " << c.effect << " " << c.far;
+    }
+}
+
+TEST_F(Background, WithoutDetailOrPictureTheWholePageIsOneColour) {
+    BGCOLOUR = int32_t(0xFF336699u);
+    for (int32_t detail : {0, 2}) {
+        SETTING.BGDETAIL = detail;
+        BACKONEFILE = detail == 0 ? "far.bmp" : "";
+        SCROLL.X = 400;
+        clearPage(0xFFFFFFFFu);
+        DRAWBACKGROUND();
+        EXPECT_FALSE(anyPixelOtherThan(0, 0, 639, 479, 0xFF336699u)) << detail;
+    }
+}
+
+TEST_F(Background, TileLevelsTileTheSpriteOneToOneWithTheCameraOverTheFill) {
+    BACKONEFILE.clear();
+    LEVEFFECT = 3;
+    BGCOLOUR = TILECOLOUR;
+    struct { int32_t sprite, b, sx, sy; } cases[] = {{600, 64, 10, 5}, {600, 64, 1919, 479}, {40, 32, 33, 0}};
+    for (auto c : cases) {
+        Image* tile = patternSprite(c.sprite, 0x33);
+        setPixel(tile, 1, 1, 0xFFFF00FFu);  // tiles are copied whole, the transparent colour too
+        LEVPARAM = c.sprite;
+        SCROLL = {c.sx, c.sy};
+        DRAWBACKGROUND();
+        const int32_t ox = c.sx % c.b, oy = c.sy % c.b;
+        static constexpr int32_t PROBES[][2] = {{0, 0}, {639, 479}, {320, 0}, {0, 479}, {123, 321}};
+        for (const auto& [x, y] : PROBES) {
+            EXPECT_EQ(rgb(x, y), rgbOf(patternPixel((x + ox) % c.b, (y + oy) % c.b, 0x33))) << c.sprite << " at " << x << "," << y;
+        }
+        const int32_t mx = (c.b + 1 - ox) % c.b, my = (c.b + 1 - oy) % c.b;
+        EXPECT_EQ(rgb(mx, my), 0xFF00FFu);
+    }
+}
+
+TEST_F(Background, ATileNumberOutsideTheSpritesLeavesTheFill) {
+    BACKONEFILE.clear();
+    LEVEFFECT = 3;
+    BGCOLOUR = TILECOLOUR;
+    for (int32_t n : {640, 641, -1, 100000}) {
+        LEVPARAM = n;
+        clearPage(0xFFFFFFFFu);
+        DRAWBACKGROUND();
+        EXPECT_FALSE(anyPixelOtherThan(0, 0, 639, 479, uint32_t(TILECOLOUR))) << n;
+    }
+}
+
+TEST_F(Background, TheBuildMirrorsBothPicturesAndTakesTheFillColourAtDetail) {
+    fillBox(BACKGROUNDSRC, 640, 0, 1279, 479, 0xFF000000u);
+    for (int32_t x = 0; x < 1280; ++x) fillBox(BACKGROUNDDOS, x, 0, x, 479, 0x80000000u | uint32_t(x));
+    fillBox(BACKGROUNDDOS, 1280, 0, 2559, 479, 0);
+    BACKONEFILE.clear();  // no file: the pictures in the images are built as they are
+    BACKTWOFILE.clear();
+    buildBackground();
+    EXPECT_EQ(uint32_t(BGCOLOUR), column(0));
+    EXPECT_EQ(readPixel(BACKGROUNDSRC, 640, 0), column(0));
+    EXPECT_EQ(readPixel(BACKGROUNDSRC, 1279, 479), column(639));
+    EXPECT_EQ(readPixel(BACKGROUNDDOS, 1280, 0), 0x80000000u);
+    EXPECT_EQ(readPixel(BACKGROUNDDOS, 2559, 479), 0x800004FFu);
+}
+
+TEST_F(Background, AtDetailZeroTheBuildMirrorsNothing) {
+    fillBox(BACKGROUNDSRC, 640, 0, 1279, 479, 0xFF000000u);
+    SETTING.BGDETAIL = 0;
+    BACKONEFILE.clear();
+    BACKTWOFILE.clear();
+    buildBackground();
+    EXPECT_EQ(uint32_t(BGCOLOUR), column(0));
+    EXPECT_EQ(readPixel(BACKGROUNDSRC, 640, 0), 0xFF000000u);
+}
+
+TEST_F(Background, KeywordLevelsFillWithTheirOwnColourAndDarkLevelsGetTheirMask) {
+    fillBox(BACKGROUNDDOS, 0, 0, 2559, 479, 0xFFFFFFFFu);
+    struct { int32_t effect, colour; bool mask; } cases[] = {
+        {1, RAINCOLOUR, false}, {2, DARKCOLOUR, true}, {3, TILECOLOUR, false},
+    };
+    for (auto c : cases) {
+        for (int32_t detail : {0, 2}) {
+            LEVEFFECT = c.effect;
+            SETTING.BGDETAIL = detail;
+            BACKONEFILE.clear();
+            BACKTWOFILE.clear();
+            fillBox(BACKGROUNDDOS, 0, 0, 639, 479, 0xFFFFFFFFu);
+            buildBackground();
+            EXPECT_EQ(BGCOLOUR, c.colour) << c.effect;
+            EXPECT_EQ(readPixel(BACKGROUNDDOS, 320, 240) == 0u, c.mask) << c.effect;
+            EXPECT_EQ(readPixel(BACKGROUNDDOS, 640, 0), 0xFFFFFFFFu);  // the mask is the left 640x480 only
+            EXPECT_EQ(readPixel(BACKGROUNDSRC, 640, 0), column(640));  // keyword levels mirror nothing
+        }
+    }
+}
+
+TEST_F(Background, TheBuildLoadsThePicturesFromThePictureFolder) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kobla-bg-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "pic");
+    Image* far = patterned(640, 480, 0x21);
+    ASSERT_TRUE(writeImageFile(*far, (dir / "pic" / "sky.bmp").string()));
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    BACKONEFILE = "sky.bmp";
+    BACKTWOFILE = "missing.bmp";  // a picture that cannot be loaded leaves the image as it was
+    buildBackground();
+    fs::current_path(before);
+    fs::remove_all(dir);
+    EXPECT_EQ(uint32_t(BGCOLOUR), patternPixel(0, 0, 0x21));
+    EXPECT_EQ(readPixel(BACKGROUNDSRC, 639, 479), patternPixel(639, 479, 0x21));
+    EXPECT_EQ(readPixel(BACKGROUNDSRC, 640 + 5, 7), patternPixel(5, 7, 0x21));
+    EXPECT_EQ(readPixel(BACKGROUNDDOS, 5, 5), 0u);
+}
+
+}  // namespace

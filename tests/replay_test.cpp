@@ -1,0 +1,92 @@
+// kobla-replay as a level designer runs it: the walk test level with its demo, pictures, bad input.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+const std::string LEVELS = KOBLA_SOURCE_DIR "/tests/levels/";
+
+struct ToolRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the tool from the game folder; stderr is kept apart so that the summary is the only output.
+ToolRun replay(const std::string& arguments) {
+    const std::string command =
+        "cd '" KOBLA_GAME_DIR "' && ./kobla-replay " + arguments + " 2>/dev/null";
+    ToolRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(Replay, WalksJumpsOntoThePlatformAndStopsAtTheWall) {
+    const ToolRun run = replay("--frames 150 '" + LEVELS + "walk.lvl' '" + LEVELS + "walk.demo'");
+    EXPECT_EQ(run.status, 0);
+    // stopped one pixel short of the wall at x 576, standing on the platform's top at y 384
+    EXPECT_EQ(run.output, "result: 0 frames: 150 health: 5 vials: 0/0 x: 559 y: 368\n");
+}
+
+TEST(Replay, WithoutADemoThePlayerStands) {
+    const ToolRun run = replay("--frames 40 '" + LEVELS + "walk.lvl'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "result: 0 frames: 40 health: 5 vials: 0/0 x: 200 y: 432\n");
+}
+
+TEST(Replay, ShotsAreWrittenAndRepeatBitForBit) {
+    const auto dir = std::filesystem::temp_directory_path() / ("kobla-replay-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string args = "--seed 7 --frames 60 --shot 60:'" + (dir / "a.png").string() + "' '" + LEVELS +
+                             "walk.lvl' '" + LEVELS + "walk.demo'";
+    ASSERT_EQ(replay(args).status, 0);
+    const std::string first = fileBytes(dir / "a.png");
+    ASSERT_EQ(replay(args).status, 0);
+    const std::string second = fileBytes(dir / "a.png");
+    std::filesystem::remove_all(dir);
+    ASSERT_GT(first.size(), 8u);
+    EXPECT_EQ(first.substr(1, 3), "PNG");
+    EXPECT_EQ(first, second);
+}
+
+TEST(Replay, ExitStatus) {
+    struct Case {
+        std::string arguments;
+        int status;
+    } cases[] = {
+        {"", 2},
+        {"--frames", 2},
+        {"--frames 0 '" + LEVELS + "walk.lvl'", 2},
+        {"--frames ten '" + LEVELS + "walk.lvl'", 2},
+        {"--shot 12 '" + LEVELS + "walk.lvl'", 2},
+        {"--bogus '" + LEVELS + "walk.lvl'", 2},
+        {"a.lvl b.demo c", 2},
+        {"'" + LEVELS + "no-such-level.lvl'", 1},
+        {"'" + LEVELS + "walk.lvl' '" + LEVELS + "no-such.demo'", 1},
+        {"'" + LEVELS + "walk.demo'", 1},  // not a level
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = replay(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_EQ(run.output, "") << c.arguments;
+    }
+}
