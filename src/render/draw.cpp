@@ -168,7 +168,8 @@ void blitClipped(Image* target, double x, double y, const Image* source, int64_t
     case BlitMode::Transparent: eachPixel(dst, dp, src, sp, w, h, TransparentOp{}); break;
     case BlitMode::AlphaPerPixel: eachPixel(dst, dp, src, sp, w, h, AlphaPerPixelOp{}); break;
     case BlitMode::AlphaBlend:
-        if (a != 0) eachPixel(dst, dp, src, sp, w, h, AlphaBlendOp{uint32_t(a + 1)});
+        // only an argument of 0 draws nothing: 256 keeps a weight of 1/256
+        if (alpha != 0) eachPixel(dst, dp, src, sp, w, h, AlphaBlendOp{uint32_t(a + 1)});
         break;
     case BlitMode::Additive:
         if (a != 0) eachPixel(dst, dp, src, sp, w, h, AdditiveOp{uint32_t(a)});  // 0 adds nothing

@@ -132,7 +132,9 @@ bool readBody(FieldReader& in, std::string& refusal) {
     LEVELNAME = in.text();
     BACKONEFILE = in.text();
     BACKTWOFILE = in.text();
-    // A near background that drifts by itself is named with a leading dot.
+    // A near background that drifts by itself is named with a leading dot. The load goes straight
+    // on: waiting here for a key press would freeze every load and restart of the level on a page
+    // the player cannot see.
     if (!BACKTWOFILE.empty() && BACKTWOFILE[0] == '.') {
         WINDYBG = 1;
         BACKTWOFILE.erase(0, 1);
@@ -225,7 +227,7 @@ int32_t LEVELSAVE(const std::string& FILENAME) {
     std::FILE* f = std::fopen(FILENAME.c_str(), "wb");
     if (!f) return -1;
     auto line = [f](const std::string& s) {
-        std::fputs(s.c_str(), f);
+        std::fwrite(s.data(), 1, s.size(), f);  // the whole text, even past a zero byte
         std::fputc('\n', f);
     };
     const int32_t blocks = std::clamp(NUMBLOCKS, 0, MAXBLOCKS);
