@@ -60,3 +60,39 @@ TEST(FrameHash, ReplaysShowTheRecordedFrames) {
         EXPECT_EQ(run.output, c.expected) << "kobla-bench --hash " << c.arguments;
     }
 }
+
+// The campaign, each level played through to its end by its own demo. A level changed on purpose
+// gives new hashes: record them again from the engine before the optimisation that is in doubt.
+struct CampaignReplay {
+    const char* level;
+    int frames;
+    const char* expected;
+};
+
+class FrameHashCampaign : public testing::TestWithParam<CampaignReplay> {};
+
+TEST_P(FrameHashCampaign, DemoShowsTheRecordedFrames) {
+    const CampaignReplay& c = GetParam();
+    const std::string arguments = "--frames " + std::to_string(c.frames) + " lev/" + c.level + ".lvl " +
+                                  KOBLA_SOURCE_DIR "/assets/demos/" + c.level + ".demo";
+    const HashRun run = hashReplay(arguments);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "frames: " + std::to_string(c.frames) + " " + c.expected + "\n")
+        << "kobla-bench --hash " << arguments;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, FrameHashCampaign,
+    testing::Values(CampaignReplay{"one", 700, "page: c573f223d248ec49 world: ac3220c4e1073b2f"},
+                    CampaignReplay{"two", 1000, "page: 7f37b9f9738bc154 world: c48bc2c7a2f3e403"},
+                    CampaignReplay{"three", 900, "page: 24872681cf476518 world: 71155f8bd25b5b71"},
+                    CampaignReplay{"four", 1300, "page: 5a89066bb023c904 world: ab25732b250d1b89"},
+                    CampaignReplay{"five", 1100, "page: 5a59be2cb1d3bbfd world: 901b88ca515fa7fe"},
+                    CampaignReplay{"six", 1200, "page: 56f5a18f0d59d023 world: d90f5175250f8371"},
+                    CampaignReplay{"seven", 1100, "page: 2e1d6b5dbf7e605a world: 69c473bb7b34f892"},
+                    CampaignReplay{"eight", 1300, "page: 653c137a3d17d0c5 world: f1c9556212d6cad6"},
+                    CampaignReplay{"nine", 1200, "page: 2e7afdb032c9c48e world: 11d2fb319c170227"},
+                    CampaignReplay{"ten", 1100, "page: b918cfd0f3373ebf world: c44d92fdbbdccfca"},
+                    CampaignReplay{"eleven", 2200, "page: e1e5f86b22ea6fa3 world: e67986923c70fa69"},
+                    CampaignReplay{"twelve", 1000, "page: eff172cde9d91acc world: 2a110f2b8b0302a8"}),
+    [](const testing::TestParamInfo<CampaignReplay>& info) { return std::string(info.param.level); });
