@@ -89,8 +89,9 @@ bool allTransparent(Eight s) {
     return other[0] == 0;
 }
 
-// Each mode's new target pixel from the source pixel s and the target pixel d; skipsTransparent:
-// the transparent colour leaves the target as it is.
+// Each mode's new target pixel from the source pixel s and the target pixel d. skipsTransparent:
+// eight pixels of the transparent colour are passed over whole, which pays where the blend is
+// dear and the sources are mostly see-through (the additive glows, flames and splashes).
 struct TransparentOp {
     static constexpr bool skipsTransparent = false;
     template <class P>
@@ -105,7 +106,7 @@ struct AlphaPerPixelOp {
 
 struct AlphaBlendOp {
     static constexpr bool skipsTransparent = false;
-    uint32_t f;  // alpha + 1, 2..256
+    uint32_t f;  // (alpha AND 255) + 1, 1..256
     template <class P>
     P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : mix(s, d, P{} + f); }
 };
