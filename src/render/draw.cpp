@@ -80,40 +80,40 @@ Eight add(Eight s, Eight d, uint32_t a) {
     return Eight(__builtin_convertvector(sum > 255 ? 255 : sum, EightChannels));
 }
 
-// Whether all eight pixels are of the transparent colour: most of a glow or a splash is.
-bool allTransparent(Eight s) {
-    Eight other = (s & 0xFFFFFF) ^ TRANSPARENT_RGB;  // halved three times, each half ORed into the other
-    other |= __builtin_shufflevector(other, other, 4, 5, 6, 7, 0, 1, 2, 3);
-    other |= __builtin_shufflevector(other, other, 2, 3, 0, 1, 6, 7, 4, 5);
-    other |= __builtin_shufflevector(other, other, 1, 0, 3, 2, 5, 4, 7, 6);
-    return other[0] == 0;
+// Whether every one of the eight is 0.
+bool allZero(Eight v) {
+    v |= __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);  // halved three times, each half ORed into the other
+    v |= __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+    v |= __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+    return v[0] == 0;
 }
 
-// Each mode's new target pixel from the source pixel s and the target pixel d. skipsTransparent:
-// eight pixels of the transparent colour are passed over whole, which pays where the blend is
-// dear and the sources are mostly see-through (the additive glows, flames and splashes).
+// Each mode's new target pixel from the source pixel s and the target pixel d. passesOver: the
+// eight source pixels all leave their targets as they are, so the eight are passed over whole.
+// That pays where the blend is dear and most of a source shows nothing: the additive glows,
+// flames and splashes are mostly of the transparent colour, the near backgrounds mostly of alpha 0.
 struct TransparentOp {
-    static constexpr bool skipsTransparent = false;
+    static bool passesOver(Eight) { return false; }
     template <class P>
     P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : s & 0xFFFFFF; }
 };
 
 struct AlphaPerPixelOp {
-    static constexpr bool skipsTransparent = false;
+    static bool passesOver(Eight s) { return allZero(s >> 24); }
     template <class P>
     P operator()(P s, P d) const { return (mix(s, d, s >> 24) & 0x00FFFFFF) | (d & 0xFF000000); }
 };
 
 struct AlphaBlendOp {
-    static constexpr bool skipsTransparent = false;
     uint32_t f;  // (alpha AND 255) + 1, 1..256
+    static bool passesOver(Eight) { return false; }
     template <class P>
     P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : mix(s, d, P{} + f); }
 };
 
 struct AdditiveOp {
-    static constexpr bool skipsTransparent = true;
     uint32_t a;  // 0..255
+    static bool passesOver(Eight s) { return allZero((s & 0xFFFFFF) ^ TRANSPARENT_RGB); }
     template <class P>
     P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : add(s, d, a); }
 };
@@ -128,7 +128,7 @@ WITH_AVX2_BUILD void eachPixel(uint32_t* dst, int64_t dstPitch, const uint32_t* 
         for (; x + 8 <= w; x += 8) {
             Eight s, d;
             std::memcpy(&s, src + x, sizeof s);
-            if (Op::skipsTransparent && allTransparent(s)) continue;
+            if (Op::passesOver(s)) continue;
             std::memcpy(&d, dst + x, sizeof d);
             d = op(s, d);
             std::memcpy(dst + x, &d, sizeof d);
