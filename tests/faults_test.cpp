@@ -226,7 +226,7 @@ TEST_F(FaultsInGameFolder, MissingFilesLeaveHolesButTheLevelPlaysOn) {
     Attempt whole;
     {
         ScratchDir dir;
-        linkGameFolder(dir, {});
+        linkGameFolder(dir, {"lev/one.lvl"});  // the goal level is written in its place, not through a link
         writeGoalLevel(dir, "meadow.ogg", "lev/two.lvl");
         dir.enter();
         whole = playGoalLevel();
