@@ -162,6 +162,7 @@ void writeGoalLevel(const ScratchDir& dir, const std::string& music, const std::
     for (int k = 0; k <= 14; ++k) line = level.find('\n', line) + 1;  // start of LEVELDATA(15)
     const size_t end = level.find('\n', level.find('\n', line) + 1);   // end of LEVELDATA(16)
     level.replace(line, end - line, next + "\n" + music);
+    fs::remove(dir.file("lev/one.lvl"));  // a link into the real game folder: never write through it
     dir.write("lev/one.lvl", level);
 }
 
