@@ -227,7 +227,7 @@ TEST_F(FaultsInGameFolder, MissingFilesLeaveHolesButTheLevelPlaysOn) {
     Attempt whole;
     {
         ScratchDir dir;
-        linkGameFolder(dir, {"lev/one.lvl"});  // the goal level is written in its place, not through a link
+        linkGameFolder(dir, {});
         writeGoalLevel(dir, "meadow.ogg", "lev/two.lvl");
         dir.enter();
         whole = playGoalLevel();
