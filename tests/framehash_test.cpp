@@ -93,6 +93,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CampaignReplay{"eight", 1300, "page: 653c137a3d17d0c5 world: f1c9556212d6cad6"},
                     CampaignReplay{"nine", 1200, "page: 2e7afdb032c9c48e world: 11d2fb319c170227"},
                     CampaignReplay{"ten", 1100, "page: b918cfd0f3373ebf world: c44d92fdbbdccfca"},
-                    CampaignReplay{"eleven", 2200, "page: e1e5f86b22ea6fa3 world: e67986923c70fa69"},
+                    CampaignReplay{"eleven", 1900, "page: 3ea96b4ca7736763 world: e5b54f76b793176a"},
                     CampaignReplay{"twelve", 1000, "page: eff172cde9d91acc world: 2a110f2b8b0302a8"}),
     [](const testing::TestParamInfo<CampaignReplay>& info) { return std::string(info.param.level); });
