@@ -92,6 +92,12 @@ bool allZero(Eight v) {
 // eight source pixels all leave their targets as they are, so the eight are passed over whole.
 // That pays where the blend is dear and most of a source shows nothing: the additive glows,
 // flames and splashes are mostly of the transparent colour, the near backgrounds mostly of alpha 0.
+struct CopyOp {
+    static bool passesOver(Eight) { return false; }
+    template <class P>
+    P operator()(P s, P) const { return s; }
+};
+
 struct TransparentOp {
     static bool passesOver(Eight) { return false; }
     template <class P>
@@ -163,9 +169,7 @@ void blitClipped(Image* target, double x, double y, const Image* source, int64_t
     const uint32_t* src = source->pixels.data() + sy1 * source->width + sx1;
     const int64_t dp = target->width, sp = source->width;
     switch (mode) {
-    case BlitMode::Copy:
-        for (int64_t row = 0; row < h; ++row) std::memcpy(dst + row * dp, src + row * sp, size_t(w) * 4);
-        break;
+    case BlitMode::Copy: eachPixel(dst, dp, src, sp, w, h, CopyOp{}); break;
     case BlitMode::Transparent: eachPixel(dst, dp, src, sp, w, h, TransparentOp{}); break;
     case BlitMode::AlphaPerPixel: eachPixel(dst, dp, src, sp, w, h, AlphaPerPixelOp{}); break;
     case BlitMode::AlphaBlend:
