@@ -227,7 +227,7 @@ int32_t LEVELSAVE(const std::string& FILENAME) {
     std::FILE* f = std::fopen(FILENAME.c_str(), "wb");
     if (!f) return -1;
     auto line = [f](const std::string& s) {
-        std::fputs(s.c_str(), f);
+        std::fwrite(s.data(), 1, s.size(), f);  // the whole text, even past a zero byte
         std::fputc('\n', f);
     };
     const int32_t blocks = std::clamp(NUMBLOCKS, 0, MAXBLOCKS);

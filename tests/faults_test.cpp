@@ -1,0 +1,321 @@
+// Faults the game must survive: killed while saving its settings, no sound device, files missing from its folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/headless.h"
+#include "render/draw.h"
+#include "scratch_dir.h"
+#include "shell/levelchain.h"
+#include "shell/shell.h"
+#include "sound/sound.h"
+#include "world/levels.h"
+#include "world/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Two settings that differ in every value, with long slot texts so that a save takes many writes.
+SETTINGS settingsNumber(int which) {
+    SETTINGS s;
+    s.FULLSCREEN = which;
+    s.BGDETAIL = 1 + which;
+    s.SPEEDFIX = which;
+    s.SVOLUME = 64 + which;
+    s.MVOLUME = 100 - which;
+    for (int slot = 1; slot <= 3; ++slot) {
+        s.SAVEGAME[slot].LEVELNAME = std::string(4000, static_cast<char>('a' + which)) + ", slot " + std::to_string(slot);
+        s.SAVEGAME[slot].LEVELFILE = "lev/" + std::string(4000, static_cast<char>('m' + which)) + ".lvl";
+    }
+    return s;
+}
+
+bool sameSettings(const SETTINGS& a, const SETTINGS& b) {
+    if (a.FULLSCREEN != b.FULLSCREEN || a.BGDETAIL != b.BGDETAIL || a.SPEEDFIX != b.SPEEDFIX ||
+        a.SVOLUME != b.SVOLUME || a.MVOLUME != b.MVOLUME)
+        return false;
+    for (int slot = 1; slot <= 3; ++slot)
+        if (a.SAVEGAME[slot].LEVELFILE != b.SAVEGAME[slot].LEVELFILE ||
+            a.SAVEGAME[slot].LEVELNAME != b.SAVEGAME[slot].LEVELNAME)
+            return false;
+    return true;
+}
+
+// Which of the two settings "kobla.cfg" in the working directory holds: 0, 1, or -1 for neither.
+int settingsOnDisk() {
+    readSettings("kobla.cfg");
+    for (int which : {0, 1})
+        if (sameSettings(SETTING, settingsNumber(which))) return which;
+    return -1;
+}
+
+void saveNumber(int which) {
+    SETTING = settingsNumber(which);
+    SAVESETTINGS();
+}
+
+// A child process that saves the given settings, killed after delay unless it ended before.
+// Returns whether the kill came before the child had finished.
+bool saveAndKill(int which, Clock::duration delay) {
+    pid_t child = fork();
+    if (child == 0) {
+        saveNumber(which);
+        _exit(0);
+    }
+    const auto until = Clock::now() + delay;
+    int status = 0;
+    while (Clock::now() < until)
+        if (waitpid(child, &status, WNOHANG) == child) return false;
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+}  // namespace
+
+TEST(Faults, SettingsKilledWhileSavingReadAsOldOrNew) {
+    ScratchDir dir;
+    dir.enter();
+    saveNumber(0);
+    // How long a child takes from the fork to the end of its save.
+    Clock::duration whole{};
+    for (int k = 0; k < 5; ++k) {
+        auto start = Clock::now();
+        ASSERT_FALSE(saveAndKill(k % 2, std::chrono::seconds(5)));
+        whole = std::max(whole, Clock::now() - start);
+    }
+    ASSERT_EQ(settingsOnDisk(), 0);
+    // Kills spread over that whole time and a little beyond, each against the file the last left.
+    const int KILLS = 150;
+    int killedEarly = 0, killedLate = 0;
+    for (int k = 0; k <= KILLS; ++k) {
+        const int before = settingsOnDisk();
+        ASSERT_NE(before, -1);
+        const bool killed = saveAndKill(1 - before, whole * k * 6 / (KILLS * 5));
+        const int after = settingsOnDisk();
+        ASSERT_NE(after, -1) << "kill " << k << " left a file that is neither the old nor the new settings:\n"
+                             << readFile("kobla.cfg").substr(0, 200);
+        if (killed) ++(after == before ? killedEarly : killedLate);
+    }
+    std::printf("kills before the new file was in place: %d, after: %d\n", killedEarly, killedLate);
+}
+
+// What a crash leaves after each byte written to the temporary file: the old settings still read,
+// and the next save replaces them whole, though the stale temporary file may be longer.
+TEST(Faults, SettingsCrashAfterEachPartialWriteKeepsTheOldFile) {
+    ScratchDir dir;
+    dir.enter();
+    saveNumber(0);
+    const std::string older = readFile("kobla.cfg");
+    SETTING = settingsNumber(1);
+    SETTING.SAVEGAME[3].LEVELFILE += std::string(5000, 'z');
+    SAVESETTINGS();
+    const std::string longer = readFile("kobla.cfg");
+    for (size_t written = 0; written <= longer.size(); written += written < 64 ? 1 : 89) {
+        saveNumber(0);
+        dir.write("kobla.cfg.tmp", longer.substr(0, written));
+        ASSERT_EQ(readFile("kobla.cfg"), older) << written << " bytes";
+        ASSERT_EQ(settingsOnDisk(), 0);
+        saveNumber(1);
+        ASSERT_EQ(settingsOnDisk(), 1) << written << " bytes";
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+    }
+}
+
+namespace {
+
+// The game folder's data seen from a scratch folder, one link a file, less the files named.
+void linkGameFolder(const ScratchDir& dir, const std::vector<std::string>& missing) {
+    const fs::path game = KOBLA_GAME_DIR;
+    for (const char* top : {"lev", "pic", "snd"}) {
+        fs::create_directories(dir.file(top));
+        for (const auto& entry : fs::recursive_directory_iterator(game / top)) {
+            const fs::path relative = fs::relative(entry.path(), game);
+            if (entry.is_directory()) {
+                fs::create_directories(dir.file(relative.string()));
+            } else if (std::find(missing.begin(), missing.end(), relative.string()) == missing.end()) {
+                fs::create_symlink(entry.path(), dir.file(relative.string()));
+            }
+        }
+    }
+}
+
+// The goal test level with its music and its next level named, and a demo that jumps once
+// before it walks through the three vials into the exit.
+void writeGoalLevel(const ScratchDir& dir, const std::string& music, const std::string& next) {
+    std::string level = readFile(std::string(KOBLA_SOURCE_DIR) + "/tests/levels/goal.lvl");
+    const size_t data = level.find("LEVEL DATA\n");
+    ASSERT_NE(data, std::string::npos);
+    size_t line = data;
+    for (int k = 0; k <= 14; ++k) line = level.find('\n', line) + 1;  // start of LEVELDATA(15)
+    const size_t end = level.find('\n', level.find('\n', line) + 1);   // end of LEVELDATA(16)
+    level.replace(line, end - line, next + "\n" + music);
+    fs::remove(dir.file("lev/one.lvl"));  // a link into the real game folder: never write through it
+    dir.write("lev/one.lvl", level);
+}
+
+const char* const GOAL_DEMO = "40 none\n1 ctrl\n60 none\n240 right\n60 none\n";
+
+struct Attempt {
+    int32_t result = 0;
+    int64_t frames = 0;
+    int32_t health = 0, vials = 0, x = 0, y = 0;
+    bool musicLoaded = false;
+};
+
+// One attempt at "lev/one.lvl" in the working directory, started as the replay tool starts.
+Attempt playGoalLevel() {
+    resetWorld();
+    SETTING.BGDETAIL = 2;
+    startGame(false);
+    std::vector<DemoStep> demo;
+    std::string error;
+    EXPECT_TRUE(parseDemo(GOAL_DEMO, demo, error)) << error;
+    Attempt attempt;
+    EXPECT_EQ(LEVELLOAD("lev/one.lvl"), 0);
+    headlessReset();
+    seedRandom(3);
+    headlessSetDemo(demo);
+    headlessSetFrameHook([&attempt](int64_t frame) {
+        if (frame == 100) attempt.musicLoaded = MUSICA != nullptr;
+        if (frame >= 600) throw HeadlessStop{};
+    });
+    try {
+        attempt.result = GAMELOOP();
+    } catch (const HeadlessStop&) {
+    }
+    headlessSetFrameHook(nullptr);
+    attempt.frames = headlessFrame();
+    attempt.health = PLAYER.HEALTH;
+    attempt.vials = PLAYERFILL;
+    attempt.x = PLAYER.XPOS;
+    attempt.y = PLAYER.YPOS;
+    return attempt;
+}
+
+bool allTransparent(const Image* image) {
+    for (uint32_t p : image->pixels)
+        if (p != 0xFFFF00FFu) return false;
+    return true;
+}
+
+class FaultsInGameFolder : public testing::Test {
+protected:
+    void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    void TearDown() override { freeGameResources(); }
+};
+
+}  // namespace
+
+// A sheet, a sound, the level's music and the next level missing: the sprites of that sheet are
+// transparent, the sound and the music silent, the level plays exactly as in the whole folder, and
+// the chain ends at the missing level with status -1 and the reason on standard error.
+TEST_F(FaultsInGameFolder, MissingFilesLeaveHolesButTheLevelPlaysOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the audio thread runs
+    Attempt whole;
+    {
+        ScratchDir dir;
+        linkGameFolder(dir, {});
+        writeGoalLevel(dir, "meadow.ogg", "lev/two.lvl");
+        dir.enter();
+        whole = playGoalLevel();
+        freeGameResources();
+    }
+    ASSERT_EQ(whole.result, 1);
+    ASSERT_EQ(whole.vials, 3);
+
+    ScratchDir dir;
+    linkGameFolder(dir, {"pic/sprites.bmp", "snd/jump.wav", "lev/one.lvl", "lev/two.lvl"});
+    writeGoalLevel(dir, "gone.ogg", "lev/gone.lvl");
+    dir.enter();
+    testing::internal::CaptureStderr();
+    const Attempt holes = playGoalLevel();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(holes.result, whole.result);
+    EXPECT_EQ(holes.frames, whole.frames);
+    EXPECT_EQ(holes.health, whole.health);
+    EXPECT_EQ(holes.vials, whole.vials);
+    EXPECT_EQ(holes.x, whole.x);
+    EXPECT_EQ(holes.y, whole.y);
+    EXPECT_TRUE(whole.musicLoaded || !audioOpen());
+    EXPECT_FALSE(holes.musicLoaded);
+
+    EXPECT_TRUE(std::all_of(&SPRITES[0], &SPRITES[512], allTransparent));
+    // The other sheets are there.
+    EXPECT_FALSE(std::all_of(&SPRITES[512], &SPRITES[640], allTransparent));
+    EXPECT_FALSE(std::all_of(&ENEMYSPRITES[0], &ENEMYSPRITES[384], allTransparent));
+    EXPECT_EQ(BOUNCE, nullptr);
+    EXPECT_EQ(ENTSOUND[9], nullptr);   // its own load of the same file
+    EXPECT_EQ(ENTSOUND[14], nullptr);  // the same effect as BOUNCE
+    EXPECT_TRUE(COLLECTVIAL != nullptr || !audioOpen());
+    playSound(BOUNCE);
+    playSoundOnChannel(BOUNCE, FLYINGCHANNEL);
+    ENTPLAY = BOUNCE;
+    PLAYSOUND(0, 0);
+
+    // The chain: the level is left by its exit for the level it names, which is not there.
+    std::vector<DemoStep> demo;
+    std::string error;
+    ASSERT_TRUE(parseDemo(GOAL_DEMO, demo, error));
+    headlessReset();
+    headlessSetDemo(demo);
+    EXPECT_EXIT(playLevels(), testing::ExitedWithCode(255), "^kobla: cannot load level lev/gone.lvl\n$");
+}
+
+// Without a sound device the game says so on standard output, once, and plays on in silence.
+TEST_F(FaultsInGameFolder, NoSoundDevicePlaysSilently) {
+    ScratchDir dir;
+    linkGameFolder(dir, {"lev/one.lvl"});
+    writeGoalLevel(dir, "meadow.ogg", "lev/two.lvl");
+    dir.enter();
+    setenv("SDL_AUDIODRIVER", "no-such-device", 1);
+    testing::internal::CaptureStdout();
+    const Attempt silent = playGoalLevel();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to initialise audio.\n");
+    EXPECT_FALSE(audioOpen());
+    EXPECT_EQ(silent.result, 1);
+    EXPECT_EQ(silent.vials, 3);
+    EXPECT_FALSE(silent.musicLoaded);
+    EXPECT_EQ(BOUNCE, nullptr);
+    EXPECT_EQ(FOUNDALLSOUND, nullptr);
+}
+
+// The game itself, under SDL's dummy video and an audio driver that does not exist: the message,
+// nothing on standard error, and the title menu runs until the game is asked to end.
+TEST(Faults, GameWithoutSoundDeviceRunsUntilAskedToEnd) {
+    ScratchDir dir;
+    linkGameFolder(dir, {});
+    dir.write("kobla.cfg", "0\n2\n0\n100\n100\n");
+    const pid_t game = fork();
+    if (game == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "no-such-device", 1);
+        if (!freopen("out.txt", "w", stdout) || !freopen("err.txt", "w", stderr)) _exit(126);
+        execl(KOBLA_GAME_DIR "/kobla", "kobla", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Up to 20 s for the message (a sanitizer build starts slowly), then a while on the title.
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline && readFile(dir.file("out.txt")).empty()) usleep(20000);
+    usleep(500000);
+    int status = 0;
+    EXPECT_EQ(waitpid(game, &status, WNOHANG), 0) << "the game ended by itself";
+    kill(game, SIGTERM);
+    waitpid(game, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(readFile(dir.file("out.txt")), "Unable to initialise audio.\n");
+    EXPECT_EQ(readFile(dir.file("err.txt")), "");
+}
