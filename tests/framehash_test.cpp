@@ -3,6 +3,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -61,38 +64,54 @@ TEST(FrameHash, ReplaysShowTheRecordedFrames) {
     }
 }
 
-// The campaign, each level played through to its end by its own demo. A level changed on purpose
-// gives new hashes: record them again from the engine before the optimisation that is in doubt.
+// The campaign, each level played through by its own demo and 100 frames more. A level or demo
+// changed on purpose gives new hashes: record them again (the failure shows the command) with the
+// engine as it was before the optimisation in doubt.
 struct CampaignReplay {
     const char* level;
-    int frames;
-    const char* expected;
+    const char* expected;  // page and world hashes
 };
+
+void PrintTo(const CampaignReplay& c, std::ostream* out) { *out << c.level; }
+
+// The frames of a demo file: the sum of its counts.
+int demoFrames(const std::string& path) {
+    std::ifstream in(path);
+    int frames = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line.substr(0, line.find('#')));
+        int count = 0;
+        if (fields >> count) frames += count;
+    }
+    return frames;
+}
 
 class FrameHashCampaign : public testing::TestWithParam<CampaignReplay> {};
 
 TEST_P(FrameHashCampaign, DemoShowsTheRecordedFrames) {
     const CampaignReplay& c = GetParam();
-    const std::string arguments = "--frames " + std::to_string(c.frames) + " lev/" + c.level + ".lvl " +
-                                  KOBLA_SOURCE_DIR "/assets/demos/" + c.level + ".demo";
+    const std::string demo = std::string(KOBLA_SOURCE_DIR "/assets/demos/") + c.level + ".demo";
+    const int frames = demoFrames(demo) + 100;
+    ASSERT_GT(frames, 100) << demo;
+    const std::string arguments = "--frames " + std::to_string(frames) + " lev/" + c.level + ".lvl " + demo;
     const HashRun run = hashReplay(arguments);
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "frames: " + std::to_string(c.frames) + " " + c.expected + "\n")
+    EXPECT_EQ(run.output, "frames: " + std::to_string(frames) + " " + c.expected + "\n")
         << "kobla-bench --hash " << arguments;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, FrameHashCampaign,
-    testing::Values(CampaignReplay{"one", 700, "page: c573f223d248ec49 world: ac3220c4e1073b2f"},
-                    CampaignReplay{"two", 1000, "page: 7f37b9f9738bc154 world: c48bc2c7a2f3e403"},
-                    CampaignReplay{"three", 900, "page: 24872681cf476518 world: 71155f8bd25b5b71"},
-                    CampaignReplay{"four", 1300, "page: 5a89066bb023c904 world: ab25732b250d1b89"},
-                    CampaignReplay{"five", 1100, "page: 5a59be2cb1d3bbfd world: 901b88ca515fa7fe"},
-                    CampaignReplay{"six", 1200, "page: 56f5a18f0d59d023 world: d90f5175250f8371"},
-                    CampaignReplay{"seven", 1100, "page: 2e1d6b5dbf7e605a world: 69c473bb7b34f892"},
-                    CampaignReplay{"eight", 1300, "page: 653c137a3d17d0c5 world: f1c9556212d6cad6"},
-                    CampaignReplay{"nine", 1200, "page: 2e7afdb032c9c48e world: 11d2fb319c170227"},
-                    CampaignReplay{"ten", 1100, "page: b918cfd0f3373ebf world: c44d92fdbbdccfca"},
-                    CampaignReplay{"eleven", 1900, "page: 3ea96b4ca7736763 world: e5b54f76b793176a"},
-                    CampaignReplay{"twelve", 1000, "page: eff172cde9d91acc world: 2a110f2b8b0302a8"}),
+    testing::Values(CampaignReplay{"one", "page: 580083da01fd7e0c world: 19a9cd17ac311a01"},
+                    CampaignReplay{"two", "page: 3388b64d956b6334 world: a65ce0a7169d9ba7"},
+                    CampaignReplay{"three", "page: d55758b053c9ff9c world: 6f3d3ef53e2b7e20"},
+                    CampaignReplay{"four", "page: dd50c4c544f89979 world: 8970f608e22e0c6b"},
+                    CampaignReplay{"five", "page: ec97cbdcb8c4428f world: f1a9a7ea20d4e726"},
+                    CampaignReplay{"six", "page: dfc4b2ab450f1825 world: ade7b0a41eaf5f85"},
+                    CampaignReplay{"seven", "page: 7bfed1febe6a3259 world: e76afa8560705efd"},
+                    CampaignReplay{"eight", "page: de1db3bc70c2968a world: 11ccfb1ae0a80a16"},
+                    CampaignReplay{"nine", "page: 2f1a55d6896d81c7 world: b29ec5623b634f4b"},
+                    CampaignReplay{"ten", "page: 5fd0d603f428f8b3 world: 0f6d802a9101db92"},
+                    CampaignReplay{"eleven", "page: e4510a40772f1946 world: c4fbb33d6c994867"},
+                    CampaignReplay{"twelve", "page: 6e97f0c82d0a1c2d world: 720f974f9f98f2d9"}),
     [](const testing::TestParamInfo<CampaignReplay>& info) { return std::string(info.param.level); });
