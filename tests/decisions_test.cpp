@@ -360,3 +360,70 @@ TEST_F(Decisions, FacingFollowsTheSpeedAndKeepsItAtRest) {
     kindStep(1);
     EXPECT_EQ(c.DIRECTION, 1);
 }
+
+namespace {
+
+// How many random numbers a call takes from the generator: the number after the call is found
+// again in a fresh run of the same seed.
+template <class F>
+int drawsTakenBy(F&& call) {
+    seedRandom(99);
+    call();
+    float next[3] = {RND(), RND(), RND()};
+    seedRandom(99);
+    float run[3] = {RND(), RND(), RND()};
+    for (int taken = 0; taken < 64; ++taken) {
+        if (run[0] == next[0] && run[1] == next[1] && run[2] == next[2]) return taken;
+        run[0] = run[1];
+        run[1] = run[2];
+        run[2] = RND();
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Every chance written into a joined test ("hopper or chance", "P5 <> 0 and chance") is drawn,
+// whichever way the other half goes; a chance that follows its tests is drawn only when they hold.
+TEST_F(Decisions, RandomDrawsOfEachDecision) {
+    struct Case {
+        const char* what;
+        int32_t kind, odds, sight, timer, shot;
+        bool below;  // drifter: the player below, inside its band
+        int draws;
+    } cases[] = {
+        {"hopper in sight, no hop chance: draw A and the second draw", Kind::Hopper, -1, 400, 0, 0, false, 2},
+        {"hopper in sight, every chance: leap, then a random hop", Kind::Hopper, 1, 400, 0, 0, false, 6},
+        {"hopper out of sight, hops at random", Kind::Hopper, 1, 10, 0, 0, false, 3},
+        {"hopper out of sight, no random hops", Kind::Hopper, 0, 10, 0, 0, false, 0},
+        {"pouncer in sight, draw A fails: it walks", Kind::Pouncer, -1, 400, 0, 0, false, 1},
+        {"pouncer in sight, leaps and wanders: the second draw too", Kind::Pouncer, 1, 400, 0, 0, false, 4},
+        {"pouncer out of sight wanders", Kind::Pouncer, 1, 10, 0, 0, false, 1},
+        {"hunter in sight, never fires: its firing chance still drawn", Kind::Hunter, 0, 400, 0, 0, false, 3},
+        {"hunter out of sight", Kind::Hunter, 1, 10, 0, 0, false, 0},
+        {"hunter while its timer runs", Kind::Hunter, 0, 400, 5, 0, false, 0},
+        {"patroller while its timer runs", Kind::Patroller, 1, 0, 5, 0, false, 0},
+        {"patroller, its chance fails", Kind::Patroller, -1, 0, 0, 0, false, 1},
+        {"patroller decides and charges", Kind::Patroller, 1, 0, 0, 0, false, 4},
+        {"drifter without a shot type", Kind::Drifter, 1, 0, 0, 0, true, 0},
+        {"drifter, the player elsewhere", Kind::Drifter, 1, 0, 0, 3, false, 0},
+        {"drifter over the player", Kind::Drifter, 1, 0, 0, 3, true, 1},
+        {"stalker without a shot type", Kind::Stalker, 0, 0, 0, 0, false, 1},
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        ENTITY& c = addCreature(k.kind, 100, 100);
+        placePlayer(k.below ? 108 : 300, k.below ? 300 : 100);
+        c.ONLAND = 1;
+        c.SELFTIMER = k.timer;
+        c.ACTION = k.timer ? Action::Attack : Action::Idle;
+        c.PARAMETER[1] = k.kind == Kind::Patroller ? k.odds : k.sight;
+        c.PARAMETER[2] = k.odds;
+        c.PARAMETER[3] = 4;
+        c.PARAMETER[4] = k.shot;
+        c.PARAMETER[5] = k.kind == Kind::Hunter ? k.odds : 3;
+        c.PARAMETER[6] = k.kind == Kind::Drifter ? 1 : 2;
+        if (k.kind == Kind::Drifter) c.PARAMETER[2] = 0;  // heading down
+        EXPECT_EQ(drawsTakenBy([] { kindStep(1); }), k.draws) << k.what;
+    }
+}

@@ -63,7 +63,9 @@ TEST_F(Drawing, BlitModesOnChosenPixelPairs) {
         {BlitMode::AlphaBlend, 0x00000000, 0xFF0101FF, 127, 0x7F00007F, "negative differences floor"},
         {BlitMode::AlphaBlend, 0x00000000, 0xFF102030, 255, 0x00000000, "255 gives the source exactly"},
         {BlitMode::AlphaBlend, 0xFFFFFFFF, 0xFF102030, 0, 0xFF102030, "alpha 0 draws nothing"},
-        {BlitMode::AlphaBlend, 0xFFFFFFFF, 0xFF102030, 256, 0xFF102030, "256 acts as 0"},
+        {BlitMode::AlphaBlend, 0x00000000, 0xFF102030, 256, 0xFE0F1F2F, "256 acts as 0: a weight of 1/256"},
+        {BlitMode::AlphaBlend, 0xFFFFFFFF, 0xFF102030, 256, 0xFF102030, "1/256 of a brighter source floors away"},
+        {BlitMode::AlphaBlend, 0x00000000, 0xFF102030, -256, 0xFE0F1F2F, "-256 acts as 0 as well"},
         {BlitMode::AlphaBlend, 0x40FF00FF, 0xFF102030, 255, 0xFF102030, "transparent colour skipped"},
         {BlitMode::Additive, 0xFF808080, 0xFF808080, 255, 0xFFFFFFFF, "sums clamp at 255"},
         {BlitMode::Additive, 0x40404040, 0x10101010, 128, 0x30303030, "half the source added"},
@@ -83,7 +85,7 @@ TEST_F(Drawing, BlitModesOnChosenPixelPairs) {
 uint32_t referenceBlend(BlitMode mode, uint32_t s, uint32_t d, int32_t alpha) {
     const int32_t a = alpha & 255;
     const bool transparent = (s & 0xFFFFFF) == 0xFF00FF;
-    if (mode == BlitMode::AlphaBlend && (a == 0 || transparent)) return d;
+    if (mode == BlitMode::AlphaBlend && (alpha == 0 || transparent)) return d;
     if (mode == BlitMode::Additive && transparent) return d;
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
@@ -105,7 +107,7 @@ TEST_F(Drawing, BlendModesMatchTheirFormulasOnRandomPixels) {
         Image source = makeImage(64, 64, 0), target = makeImage(64, 64, 0);
         for (auto& p : source.pixels) p = next() % 8 == 0 ? (next() & 0xFF000000) | 0xFF00FF : next();
         for (auto& p : target.pixels) p = next();
-        for (int32_t alpha : {-300, -1, 0, 1, 100, 127, 128, 254, 255, 256, 1000}) {
+        for (int32_t alpha : {-300, -256, -1, 0, 1, 100, 127, 128, 254, 255, 256, 512, 1000}) {
             Image result = target;
             blit(&result, 0, 0, &source, mode, alpha);
             for (size_t i = 0; i < result.pixels.size(); ++i)
@@ -242,7 +244,10 @@ TEST_F(Drawing, BitmapsOfEveryDepthLoadClippedFromTheTopLeft) {
     constexpr uint32_t UNTOUCHED = 0xFFFF00FF;
     for (int bpp : {1, 4, 8, 24, 32})
         for (bool topDown : {false, true}) {
-            const std::string path = dir.file("p" + std::to_string(bpp) + (topDown ? "t" : "b") + ".bmp");
+            std::string name = std::to_string(bpp);
+            name.insert(name.begin(), 'p');
+            name += topDown ? "t.bmp" : "b.bmp";
+            const std::string path = dir.file(name);
             writeFile(path, makeBmp(bpp, 13, 5, topDown));  // 13 wide: every depth pads its rows
             for (auto [w, h] : {std::pair{16, 8}, std::pair{9, 3}}) {
                 Image* image = createImage(w, h);

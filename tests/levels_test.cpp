@@ -6,6 +6,7 @@
 #include <string>
 #include "level_text.h"
 #include "scratch_dir.h"
+#include "render/draw.h"
 #include "world/levels.h"
 #include "world/world.h"
 
@@ -177,7 +178,9 @@ TEST(Levels, BackgroundKeywordsAndDrift) {
         LevelText level;
         level.far = c.far;
         level.near = c.near;
+        const double before = timerSeconds();
         ASSERT_EQ(load(dir, level), 0);
+        EXPECT_EQ(timerSeconds(), before) << "a drifting background never holds the load up waiting for a key";
         EXPECT_EQ(LEVEFFECT, c.effect) << c.far;
         EXPECT_EQ(LEVPARAM, c.param) << c.far;
         EXPECT_EQ(WINDYBG, c.windy) << c.far << " " << c.near;

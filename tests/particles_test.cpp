@@ -373,7 +373,16 @@ TEST_F(ParticlesDrawing, SpeechBubbleFadesInAlphaAndFallsBackToTransparent) {
     EXPECT_EQ(rgbAt(379, 299), 0xFFFFFFu);
     EXPECT_EQ(rgbAt(219, 200), 0u);
 
+    // A dark bubble on a grey page: its first frame takes 1/256 of it, which floors the grey one lower.
+    fillBox(workPage(), 0, 0, 639, 479, 0xFF808080u);
+    fillBox(BUBBLETEMP, 0, 0, 159, 99, 0xFF000000u);
+    put(0, -72, 64, 300, 300);
+    particlePass();
+    EXPECT_EQ(rgbAt(300, 250), 0x7F7F7Fu);
+    EXPECT_EQ(rgbAt(300, 301), 0x808080u);  // below the bubble
+
     fillBox(workPage(), 0, 0, 639, 479, 0xFF000000u);
+    fillBox(BUBBLETEMP, 0, 0, 159, 99, 0xFFFFFFFFu);
     SETTING.BGDETAIL = 0;
     put(0, -72, 1, 300, 300);  // nearly faded, but without detail it is drawn solid
     particlePass();

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "scratch_dir.h"
+
 namespace {
 
 const std::string LEVELS = KOBLA_SOURCE_DIR "/tests/levels/";
@@ -19,10 +21,10 @@ struct ToolRun {
     std::string output;
 };
 
-// Runs the tool from the game folder; stderr is kept apart so that the summary is the only output.
-ToolRun replay(const std::string& arguments) {
+// Runs the tool from the game folder, or another; stderr is kept apart so that the summary is the only output.
+ToolRun replay(const std::string& arguments, const std::string& folder = KOBLA_GAME_DIR) {
     const std::string command =
-        "cd '" KOBLA_GAME_DIR "' && ./kobla-replay " + arguments + " 2>/dev/null";
+        "cd '" + folder + "' && '" KOBLA_GAME_DIR "/kobla-replay' " + arguments + " 2>/dev/null";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -89,4 +91,18 @@ TEST(Replay, ExitStatus) {
         EXPECT_EQ(run.status, c.status) << c.arguments;
         EXPECT_EQ(run.output, "") << c.arguments;
     }
+}
+
+// A demo saves the game to slot 1 from the in-game menu, then loads that slot: the load ends the
+// run with result 1, so the save reached the slots, and yet no settings file was written.
+TEST(Replay, SavingInADemoLeavesTheSettingsFileAlone) {
+    ScratchDir dir;
+    const std::string demo = dir.write("save.demo",
+                                       "40 none\n1 esc\n20 none\n1 enter\n12 none\n1 enter\n"    // save to slot 1
+                                       "10 none\n1 esc\n20 none\n1 down\n12 none\n1 enter\n"     // the load dialog
+                                       "12 none\n1 enter\n");                                  // load slot 1
+    const ToolRun run = replay("--frames 300 '" + LEVELS + "walk.lvl' '" + demo + "'", dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.substr(0, 10), "result: 1 ");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("kobla.cfg")));
 }

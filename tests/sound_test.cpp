@@ -209,3 +209,33 @@ TEST_F(SoundWithAudio, MusicCommands) {
     EXPECT_EQ(MUSICA, nullptr);
     EXPECT_FALSE(musicPlayingOrFading());
 }
+
+// Each handle holds the effect of its own file: every file has a length of its own here.
+TEST_F(SoundWithAudio, EveryHandleLoadsItsOwnFile) {
+    int milliseconds = 100;
+    for (const char* name : SOUND_FILES) dir.write(std::string("snd/") + name + ".wav", wavFile(milliseconds += 10));
+    loadSounds();
+    auto bytesOf = [](const char* name) {  // as mixed: 16-bit stereo at the file's own rate
+        int k = 0;
+        while (std::string(SOUND_FILES[k]) != name) ++k;
+        const uint32_t samples = 22050u * static_cast<uint32_t>(110 + 10 * k) / 1000;
+        return samples * 4;
+    };
+    struct { SoundHandle handle; const char* file; } catalogue[] = {
+        {BOUNCE, "jump"}, {COLLECTVIAL, "vial"}, {COLLECTFLASK, "flask"}, {COLLECTKEY, "key"}, {FLYING, "fly"},
+        {TELEPORTING, "tele"}, {SHOOTING, "cyan"}, {UNLOCKING, "teleport"}, {BOUNCEBLOCK, "bounceblock"},
+        {CLICKSOUND, "click"}, {DIESOUND, "die"}, {PDIESOUND, "pdeath"}, {HURTSOUND, "hurt"}, {SHOOTSOUND, "shoot"},
+        {BURNSOUND, "burn"}, {SWITCHON, "switchon"}, {SWITCHOFF, "switchoff"}, {ROCKSOUND, "rock"},
+        {SPRINGSOUND, "spring"}, {ETHERSOUND, "ether"}, {FLIPSWITCHON, "flipswitchon"},
+        {FLIPSWITCHOFF, "flipswitchoff"}, {PLAYERHURTSOUND, "hurt"}, {FOUNDALLSOUND, "foundall"},
+        {FLASKFILL, "flaskfill"}, {ENTSOUND[1], "bounceblock"}, {ENTSOUND[2], "shoot"}, {ENTSOUND[3], "hurt"},
+        {ENTSOUND[4], "die"}, {ENTSOUND[5], "teleport"}, {ENTSOUND[6], "switchon"}, {ENTSOUND[7], "switchoff"},
+        {ENTSOUND[8], "laser"}, {ENTSOUND[9], "jump"}, {ENTSOUND[10], "crash"}, {ENTSOUND[11], "robodie"},
+        {ENTSOUND[12], "roboalert"}, {ENTSOUND[13], "batawake"}, {ENTSOUND[14], "jump"}, {ENTSOUND[15], "jump"},
+        {ENTSOUND[16], "jump"},
+    };
+    for (const auto& c : catalogue) {
+        ASSERT_NE(c.handle, nullptr) << c.file;
+        EXPECT_EQ(c.handle->alen, bytesOf(c.file)) << c.file;
+    }
+}

@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "platform/headless.h"
 #include "render/draw.h"
+#include "shell/settingsfile.h"
 #include "shell/shell.h"
 #include "world/levels.h"
 #include "world/world.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     // Fixed settings, so that a demo replays the same on every machine; kobla.cfg is never touched.
     SETTING = SETTINGS{};
     SETTING.BGDETAIL = options.detail;
+    leaveSettingsFileAlone();  // a demo that saves a game or leaves the settings screen writes nothing
     startGame(false);
     seedRandom(options.seed);
 

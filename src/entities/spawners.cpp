@@ -18,7 +18,7 @@ void lift(int32_t b) {
 // A burst from the block's centre on every frame of the ticks its period picks; lower detail
 // settings make fewer particles.
 void fountain(const OBJECT& B) {
-    int32_t period = std::max(B.PARAMETER[1], 1);
+    int32_t period = std::max(B.PARAMETER[1], 1);  // a period of 0 or below bursts every tick, as period 1
     if ((B.ANIMOFFSET + static_cast<int64_t>(INTERVAL)) % period != 0) return;
     int32_t count = B.PARAMETER[3];
     int32_t kind = B.PARAMETER[2];

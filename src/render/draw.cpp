@@ -101,7 +101,7 @@ void blitClipped(Image* target, double x, double y, const Image* source, int64_t
         });
         break;
     case BlitMode::AlphaBlend:
-        if (a == 0) return;
+        if (alpha == 0) return;  // only an argument of 0: 256 keeps a weight of 1/256
         eachPixel(dst, dp, src, sp, w, h, [f = uint32_t(a + 1)](uint32_t s, uint32_t d) {
             return mix(s, d, isTransparent(s) ? 0 : f);
         });

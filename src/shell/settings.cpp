@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include "shell/settingsfile.h"
 #include "shell/shell.h"
 #include "world/fields.h"
 #include "world/world.h"
@@ -45,4 +46,12 @@ bool writeSettings(const std::string& path) {
     return true;
 }
 
-void SAVESETTINGS() { writeSettings("kobla.cfg"); }
+namespace {
+bool settingsFileLeftAlone = false;
+}
+
+void leaveSettingsFileAlone() { settingsFileLeftAlone = true; }
+
+void SAVESETTINGS() {
+    if (!settingsFileLeftAlone) writeSettings("kobla.cfg");
+}

@@ -132,7 +132,9 @@ bool readBody(FieldReader& in, std::string& refusal) {
     LEVELNAME = in.text();
     BACKONEFILE = in.text();
     BACKTWOFILE = in.text();
-    // A near background that drifts by itself is named with a leading dot.
+    // A near background that drifts by itself is named with a leading dot. The load goes straight
+    // on: waiting here for a key press would freeze every load and restart of the level on a page
+    // the player cannot see.
     if (!BACKTWOFILE.empty() && BACKTWOFILE[0] == '.') {
         WINDYBG = 1;
         BACKTWOFILE.erase(0, 1);

@@ -1,0 +1,192 @@
+// The campaign as the game plays it: the chain of level files from lev/one.lvl back to itself, and
+// the mechanics, creatures, backgrounds and music its levels use between them.
+#include <gtest/gtest.h>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+#include "world/levels.h"
+#include "world/world.h"
+
+namespace {
+
+const std::string FIRST_LEVEL = "lev/one.lvl";
+
+// What the levels of the chain use, gathered from the world model after each load.
+struct CampaignUse {
+    std::vector<std::string> chain;  // level files in the order the game plays them
+    std::string failure;             // why the chain could not be followed, if it could not
+    std::set<int32_t> blockKinds, items, creatureKinds, shotTypes;
+    std::set<char> scriptCommands;
+    std::set<std::string> backgrounds, music;
+    std::map<std::string, std::string> missingFiles;  // file the level names -> the level
+};
+
+// The command characters of a script, read as the script interpreter reads it: a character, then
+// up to eight fields 4, 4, 4, 4, 2, 2, 2, 2 characters wide, each followed by "." (the command
+// ends) or by a separator; after the eighth field a separator takes the next character with it.
+void readCommands(std::string script, std::set<char>& commands) {
+    for (char& c : script) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t L = script.size();
+    auto at = [&](size_t w) { return w >= 1 && w <= L ? script[w - 1] : '\0'; };
+    for (size_t W = 1; W <= L; ++W) {
+        if (at(W) == ' ') continue;
+        commands.insert(at(W));
+        ++W;
+        for (int J = 1; J <= 8; ++J) {
+            W += J <= 4 ? 4 : 2;
+            if (at(W) == '.') break;
+            ++W;
+        }
+    }
+}
+
+void gatherLevel(CampaignUse& c) {
+    const std::string& level = LEVFILENAME;
+    std::set<int32_t> scripts;
+    if (!LEVELDATA[14].empty()) scripts.insert(14);
+    for (int32_t n = 1; n <= NUMBLOCKS; ++n) {
+        const OBJECT& b = BLOCKS[n];
+        c.blockKinds.insert(b.EFFECT);
+        if (b.EFFECT == 2) c.items.insert(b.PARAMETER[1]);
+        if (b.EFFECT == 12 && b.PARAMETER[3] != 0) scripts.insert(b.PARAMETER[3]);
+    }
+    for (int32_t n = 1; n <= NUMENTITY; ++n) {
+        const ENTITY& e = ENT[n];
+        c.creatureKinds.insert(e.KINETIC);
+        const bool fires = e.KINETIC == 1 || e.KINETIC == 4 || e.KINETIC == 5 || e.KINETIC == 8;
+        if (fires && e.PARAMETER[4] != 0) c.shotTypes.insert(e.PARAMETER[4]);
+        for (int p : {7, 8})
+            if (e.PARAMETER[p] < 0) scripts.insert(-e.PARAMETER[p]);
+    }
+    for (int32_t k : scripts)
+        if (k >= 1 && k <= 16) readCommands(LEVELDATA[k], c.scriptCommands);
+
+    static const char* const KEYWORDS[] = {"", "%RAIN", "%DARK", "%TILE"};
+    if (LEVEFFECT >= 1 && LEVEFFECT <= 3) c.backgrounds.insert(KEYWORDS[LEVEFFECT]);
+    if (LEVEFFECT == 0 && !BACKONEFILE.empty()) {
+        c.backgrounds.insert("pictures");
+        for (const std::string& picture : {BACKONEFILE, BACKTWOFILE})
+            if (!std::filesystem::exists("pic/" + picture)) c.missingFiles["pic/" + picture] = level;
+    }
+    if (WINDYBG == 1) c.backgrounds.insert("drifting near picture");
+    if (!LEVELDATA[16].empty()) {
+        c.music.insert(LEVELDATA[16]);
+        if (!std::filesystem::exists("snd/mus/" + LEVELDATA[16])) c.missingFiles["snd/mus/" + LEVELDATA[16]] = level;
+    }
+}
+
+// Follows LEVELDATA(15) from the first level, as the level chain of the game does, from the game
+// folder, until the chain comes back to the first level.
+CampaignUse walkCampaign() {
+    CampaignUse c;
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(KOBLA_GAME_DIR);
+    std::string file = FIRST_LEVEL;
+    std::set<std::string> seen;
+    while (c.failure.empty()) {
+        if (!seen.insert(file).second) {
+            c.failure = file + " comes round again without passing " + FIRST_LEVEL;
+            break;
+        }
+        resetWorld();
+        if (int32_t result = LEVELLOAD(file); result != 0) {
+            c.failure = file + " does not load (" + std::to_string(result) + ")";
+            break;
+        }
+        c.chain.push_back(file);
+        gatherLevel(c);
+        file = LEVELDATA[15];
+        if (file == FIRST_LEVEL) break;
+    }
+    resetWorld();
+    std::filesystem::current_path(previous);
+    return c;
+}
+
+class Campaign : public testing::Test {
+protected:
+    static void SetUpTestSuite() { campaign = new CampaignUse(walkCampaign()); }
+    static void TearDownTestSuite() {
+        delete campaign;
+        campaign = nullptr;
+    }
+    static CampaignUse* campaign;
+};
+
+CampaignUse* Campaign::campaign = nullptr;
+
+template <typename T>
+std::set<T> missing(const std::set<T>& wanted, const std::set<T>& used) {
+    std::set<T> out;
+    for (const T& w : wanted)
+        if (!used.count(w)) out.insert(w);
+    return out;
+}
+
+std::string listed(const std::set<int32_t>& values) {
+    std::string out;
+    for (int32_t v : values) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(v);
+    }
+    return out;
+}
+
+std::string listed(const std::set<std::string>& values) {
+    std::string out;
+    for (const std::string& v : values) {
+        if (!out.empty()) out += ", ";
+        out += v;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Campaign, ChainOfAtLeastTwelveLevelsLeadsBackToTheFirst) {
+    ASSERT_TRUE(campaign->failure.empty()) << campaign->failure;
+    EXPECT_GE(campaign->chain.size(), 12u);
+    EXPECT_EQ(campaign->chain.front(), FIRST_LEVEL);
+}
+
+TEST_F(Campaign, UsesEveryBlockKindPickupCreatureAndShot) {
+    ASSERT_TRUE(campaign->failure.empty()) << campaign->failure;
+    std::set<int32_t> kinds;
+    for (int32_t k = 1; k <= 21; ++k) kinds.insert(k);
+    EXPECT_EQ(missing(kinds, campaign->blockKinds), std::set<int32_t>{})
+        << "block kinds no level uses: " << listed(missing(kinds, campaign->blockKinds));
+
+    const std::set<int32_t> items = {1, 2, 3, 4, 5, 6, 7, 24, 25, 32};
+    EXPECT_EQ(missing(items, campaign->items), std::set<int32_t>{})
+        << "pickups no level holds: " << listed(missing(items, campaign->items));
+
+    const std::set<int32_t> creatures = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(missing(creatures, campaign->creatureKinds), std::set<int32_t>{})
+        << "creature kinds no level holds: " << listed(missing(creatures, campaign->creatureKinds));
+
+    const std::set<int32_t> shots = {1, 2, 3, 4, 6, 32};
+    EXPECT_EQ(missing(shots, campaign->shotTypes), std::set<int32_t>{})
+        << "shot types no creature fires: " << listed(missing(shots, campaign->shotTypes));
+}
+
+TEST_F(Campaign, ScriptsUseEveryCommand) {
+    ASSERT_TRUE(campaign->failure.empty()) << campaign->failure;
+    for (char command : {'!', '~', 'x', '*'})
+        EXPECT_TRUE(campaign->scriptCommands.count(command)) << "no script uses the command " << command;
+}
+
+TEST_F(Campaign, ShowsEveryBackgroundAndFourTunes) {
+    ASSERT_TRUE(campaign->failure.empty()) << campaign->failure;
+    const std::set<std::string> forms = {"pictures", "drifting near picture", "%RAIN", "%DARK", "%TILE"};
+    EXPECT_EQ(missing(forms, campaign->backgrounds), std::set<std::string>{})
+        << "background forms no level shows: " << listed(missing(forms, campaign->backgrounds));
+    EXPECT_GE(campaign->music.size(), 4u) << "tunes: " << listed(campaign->music);
+}
+
+TEST_F(Campaign, PicturesAndTunesTheLevelsNameExist) {
+    ASSERT_TRUE(campaign->failure.empty()) << campaign->failure;
+    for (const auto& [file, level] : campaign->missingFiles) ADD_FAILURE() << level << " names " << file << ", which is missing";
+}
