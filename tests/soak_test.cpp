@@ -1,4 +1,4 @@
-// A minute of the soak: the test levels' demos replayed round after round in one process, the memory watched.
+// A minute of the soak: the first campaign levels' demos replayed round after round in one process, the memory watched.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,10 +19,10 @@ constexpr const char* MAX_GROWTH_KB = "1024";
 }  // namespace
 
 TEST(Soak, AMinuteOfDemosKeepsItsMemory) {
-    const std::string levels = std::string(KOBLA_SOURCE_DIR) + "/tests/levels/";
+    const std::string demos = std::string(KOBLA_SOURCE_DIR) + "/assets/demos/";
     std::string command = std::string("cd '") + KOBLA_GAME_DIR + "' && ./kobla-soak --minutes 1 --max-growth " +
                           MAX_GROWTH_KB;
-    for (const char* name : {"walk", "goal"}) command += " '" + levels + name + ".lvl' '" + levels + name + ".demo'";
+    for (const char* name : {"one", "two", "three"}) command += std::string(" lev/") + name + ".lvl '" + demos + name + ".demo'";
     std::FILE* out = popen((command + " 2>&1").c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;
