@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 
@@ -30,6 +31,8 @@ TEST(Soak, AMinuteOfDemosKeepsItsMemory) {
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
     const int status = pclose(out);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-    EXPECT_NE(text.find("soak: 6"), std::string::npos) << text;  // 60 s of game time and a little more
-    EXPECT_NE(text.find("VmRSS"), std::string::npos) << text;
+    std::smatch summary;
+    ASSERT_TRUE(std::regex_search(text, summary, std::regex("soak: ([0-9]+) s of game time, ([0-9]+) rounds"))) << text;
+    EXPECT_GE(std::stoi(summary[1]), 60) << text;
+    EXPECT_GE(std::stoi(summary[2]), 2) << text;  // the memory is compared across rounds
 }
