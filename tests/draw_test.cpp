@@ -73,18 +73,22 @@ TEST_F(Drawing, BlitModesOnChosenPixelPairs) {
         {BlitMode::Additive, 0xFF808080, 0xFF102030, 256, 0xFF102030, "256 adds nothing"},
         {BlitMode::Additive, 0xFFFF00FF, 0xFF102030, 255, 0xFF102030, "transparent colour skipped"},
     };
-    for (const Case& c : cases) {
-        Image source = makeImage(3, 2, c.source), target = makeImage(5, 4, c.target);
-        blit(&target, 1, 1, &source, c.mode, c.alpha);
-        EXPECT_EQ(at(target, 2, 2), c.expected) << c.what;
-        EXPECT_EQ(at(target, 0, 0), c.target) << c.what << ": outside the source";
-    }
+    // 3 pixels wide: one at a time; 8 wide: eight side by side
+    for (int32_t width : {3, 8})
+        for (const Case& c : cases) {
+            Image source = makeImage(width, 2, c.source), target = makeImage(10, 4, c.target);
+            blit(&target, 1, 1, &source, c.mode, c.alpha);
+            EXPECT_EQ(at(target, 2, 2), c.expected) << c.what << ", source " << width << " wide";
+            EXPECT_EQ(at(target, 0, 0), c.target) << c.what << ": outside the source";
+        }
 }
 
 // The formulas channel by channel, with divisions that round down, against random pixel pairs.
 uint32_t referenceBlend(BlitMode mode, uint32_t s, uint32_t d, int32_t alpha) {
     const int32_t a = alpha & 255;
     const bool transparent = (s & 0xFFFFFF) == 0xFF00FF;
+    if (mode == BlitMode::Copy) return s;
+    if (mode == BlitMode::Transparent) return transparent ? d : s & 0xFFFFFF;
     if (mode == BlitMode::AlphaBlend && (alpha == 0 || transparent)) return d;
     if (mode == BlitMode::Additive && transparent) return d;
     uint32_t out = 0;
@@ -114,6 +118,34 @@ TEST_F(Drawing, BlendModesMatchTheirFormulasOnRandomPixels) {
                 ASSERT_EQ(result.pixels[i], referenceBlend(mode, source.pixels[i], target.pixels[i], alpha))
                     << "mode " << int(mode) << ", alpha " << alpha << ", pixel " << i;
         }
+    }
+}
+
+// Rows are drawn eight pixels at a time and the rest one at a time: every width and place of a
+// row gives the formulas' pixels.
+TEST_F(Drawing, EveryRowWidthAndPlaceBlendsByTheFormulas) {
+    uint32_t state = 777;
+    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    for (int32_t width = 1; width <= 19; ++width) {
+        Image source = makeImage(width, 3, 0), target = makeImage(32, 5, 0);
+        for (auto& p : source.pixels) p = next() % 4 == 0 ? (next() & 0xFF000000) | 0xFF00FF : next();
+        for (auto& p : target.pixels) p = next();
+        for (BlitMode mode : {BlitMode::Copy, BlitMode::Transparent, BlitMode::AlphaPerPixel, BlitMode::AlphaBlend,
+                              BlitMode::Additive})
+            for (int32_t x : {0, 1, 3, 7}) {
+                const int32_t alpha = int32_t(next() % 256);
+                Image result = target;
+                blit(&result, x, 1, &source, mode, alpha);
+                for (int32_t py = 0; py < 5; ++py)
+                    for (int32_t px = 0; px < 32; ++px) {
+                        const bool inside = px >= x && px < x + width && py >= 1 && py <= 3;
+                        const uint32_t expected =
+                            inside ? referenceBlend(mode, at(source, px - x, py - 1), at(target, px, py), alpha)
+                                   : at(target, px, py);
+                        ASSERT_EQ(at(result, px, py), expected) << "mode " << int(mode) << ", width " << width
+                                                                << ", at " << x << ", pixel " << px << "," << py;
+                    }
+            }
     }
 }
 

@@ -1,10 +1,13 @@
 // The creature frame: shots that hit, timers, gravity, each kind's step, blocks met, movement.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include "entities/creatures.h"
 #include "entities/entities.h"
 #include "game/game.h"
 #include "render/render.h"
 #include "sound/sound.h"
+#include "world/simd.h"
 
 void playCreatureSound(const ENTITY& e, int32_t k) {
     int32_t s = e.SOUNDPLAY[k];
@@ -33,12 +36,25 @@ void gatherShots() {
     shotsStale = false;
 }
 
+// The blocks creatures meet (solid blocks, platforms, creature barriers) in block order, with
+// their boxes grown by a pixel on every side as singles side by side, so that each creature's
+// pass can set the far ones aside many at a time before the exact tests. Gathered once a frame
+// and again after a level script, which may move blocks.
+struct Walls {
+    int32_t count = 0;
+    bool stale = true;
+    int32_t block[MAXBLOCKS];
+    float left[MAXBLOCKS], top[MAXBLOCKS], right[MAXBLOCKS], bottom[MAXBLOCKS];
+    uint8_t near[MAXBLOCKS];  // the creature's box, now or next, may meet the grown box
+} walls;
+
 }  // namespace
 
 void runLevelScript(int64_t k) {
     if (k < 1 || k > 16) return;
     PARSESCRIPT(LEVELDATA[k]);
     shotsStale = true;
+    walls.stale = true;
 }
 
 namespace {
@@ -177,19 +193,70 @@ void crush(int32_t E) {
     C.XPOS = C.YPOS = -640;
 }
 
+// Below this, whole numbers are singles exactly and sums of singles err by an eighth of a pixel
+// at most, well inside the pixel of room; beyond it the look is left to the exact tests.
+constexpr double SINGLES_EXACT_ENOUGH = 1 << 20;
+
+float outward(double v, bool up) {
+    if (!(std::fabs(v) < SINGLES_EXACT_ENOUGH)) return up ? INFINITY : -INFINITY;
+    return static_cast<float>(v);
+}
+
+void gatherWalls() {
+    walls.count = 0;
+    for (int32_t b = 1; b <= std::min(NUMBLOCKS, MAXBLOCKS); ++b) {
+        const OBJECT& B = BLOCKS[b];
+        if (!(B.SOLIDITY > 0 || B.EFFECT == 7)) continue;
+        const int32_t k = walls.count++;
+        walls.block[k] = b;
+        walls.left[k] = outward(B.XPOS - 1.0, false);
+        walls.top[k] = outward(B.YPOS - 1.0, false);
+        walls.right[k] = outward(double(B.XPOS) + B.WIDTH + 1, true);
+        walls.bottom[k] = outward(double(B.YPOS) + B.HEIGHT + 1, true);
+    }
+    walls.stale = false;
+}
+
+// Marks, from k on, the walls the creature may meet: its next box across, and its present or
+// next box up and down, within the grown box. A creature far out, or not a number, may meet them all.
+WITH_AVX2_BUILD void markNearWalls(int32_t k, const ENTITY& C) {
+    const double nx = C.XPOS + double(C.XVEL), ny = C.YPOS + double(C.YVEL);
+    bool modest = true;
+    for (double v : {nx, ny, double(C.YPOS), double(C.WIDTH), double(C.HEIGHT)})
+        modest = modest && std::fabs(v) < SINGLES_EXACT_ENOUGH;
+    if (!modest) {
+        std::fill(walls.near + k, walls.near + walls.count, 1);
+        return;
+    }
+    const auto x = float(nx), y = float(ny), nowY = float(C.YPOS), w = float(C.WIDTH), h = float(C.HEIGHT);
+    for (const int32_t end = walls.count; k < end; ++k) {
+        const bool across = (x + w > walls.left[k]) & (x < walls.right[k]);
+        const bool next = (y + h > walls.top[k]) & (y < walls.bottom[k]);
+        const bool now = (nowY + h > walls.top[k]) & (nowY < walls.bottom[k]);
+        walls.near[k] = across & (next | now);
+    }
+}
+
 void blockPass(int32_t E) {
     ENTITY& C = ENT[E];
     if (C.KINETIC == Kind::Pendulum) return;
     bool stalker = C.KINETIC == Kind::Stalker;
-    int32_t count = std::min(NUMBLOCKS, MAXBLOCKS);
-    for (int32_t b = 1; b <= count; ++b) {
-        const OBJECT& B = BLOCKS[b];
+    if (walls.stale) gatherWalls();
+    markNearWalls(0, C);
+    for (int32_t k = 0; k < walls.count; ++k) {
+        if (!walls.near[k]) continue;
+        const OBJECT& B = BLOCKS[walls.block[k]];
         bool barrier = B.EFFECT == 7;
-        if (!(B.SOLIDITY > 0 || barrier)) continue;
         if (stalker && !(B.SOLIDITY == 1 || barrier)) continue;  // stalkers pass platforms
+        const float xvel = C.XVEL, yvel = C.YVEL;
+        const int32_t x = C.XPOS, y = C.YPOS;
         if (nextXOverlaps(C, B) && presentYOverlaps(C, B)) sideContact(C, B);
         if (nextXOverlaps(C, B) && nextYOverlaps(C, B)) verticalContact(C, B);
         if (B.SOLIDITY == 1 && !stalker && nextXOverlaps(C, B) && nextYOverlaps(C, B)) crush(E);
+        // a creature that met the block has moved or turned: mark the walls after it anew
+        if (std::memcmp(&xvel, &C.XVEL, sizeof xvel) != 0 || std::memcmp(&yvel, &C.YVEL, sizeof yvel) != 0 ||
+            x != C.XPOS || y != C.YPOS)
+            markNearWalls(k + 1, C);
     }
 }
 
@@ -198,6 +265,7 @@ void blockPass(int32_t E) {
 void CHECKENTCOLLISIONS() {
     int32_t count = std::min(NUMENTITY, MAXENTITY);
     shotsStale = true;
+    walls.stale = true;
     for (int32_t e = 1; e <= count; ++e) {
         ENTITY& C = ENT[e];
         shotHits(e);

@@ -1,12 +1,14 @@
 // Block collisions: falling and pushed blocks, particles in blocks, the player against blocks, creatures and missiles.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "game/game.h"
 #include "game/player.h"
 #include "render/draw.h"
 #include "render/render.h"
 #include "sound/sound.h"
+#include "world/simd.h"
 #include "world/world.h"
 
 namespace {
@@ -17,25 +19,42 @@ constexpr int32_t LEVELHEIGHT = 960;
 int32_t blockCount() { return std::clamp(NUMBLOCKS, 0, MAXBLOCKS); }
 int32_t creatureCount() { return std::clamp(NUMENTITY, 0, MAXENTITY); }
 
-// A particle meets blocks while its life, rounded, is not 0; slots at and above this mark do not,
-// so the block passes stop there. Emitting into a slot raises the mark.
-int32_t particleEnd = 0;
-
 bool meetsBlocks(const PIGMENTPARTICLE& p) {
     // CINT(LIFE) != 0, without the rounding; NaN never meets anything
     return std::fabs(p.LIFE) > 0.5f && p.COLOUR != -101 && p.COLOUR != -102 && p.COLOUR != -103;
 }
 
-void findParticleEnd() {
-    particleEnd = 0;
-    for (int32_t e = MAXPARTICLE; e >= 0; --e)
-        if (std::fabs(PARTICLE[e].LIFE) > 0.5f) {
-            particleEnd = e + 1;
-            break;
-        }
+// The particles that meet blocks, in slot order, with their places side by side, so that each
+// block's scan can test them many at a time. Gathered once a frame and again whenever a burst
+// puts particles into the pool; a particle a block has acted on is noted again. For a particle
+// that no longer meets blocks the place is NaN, inside no box.
+struct Meeting {
+    int32_t count = 0;
+    bool stale = true;  // a burst has filled slots since the last gathering
+    int32_t slot[MAXPARTICLE + 1];
+    float x[MAXPARTICLE + 1];
+    float y[MAXPARTICLE + 1];
+    uint8_t in[MAXPARTICLE + 1];  // the scan's marks: the place lies inside the block's box
+} meeting;
+
+void noteMeeting(int32_t k) {
+    const PIGMENTPARTICLE& p = PARTICLE[meeting.slot[k]];
+    meeting.x[k] = meetsBlocks(p) ? p.XPOS : NAN;
+    meeting.y[k] = p.YPOS;
 }
 
-void tookSlot(int32_t k) { particleEnd = std::max(particleEnd, k + 1); }
+void gatherMeeting() {
+    int32_t n = 0;
+    for (int32_t e = 0; e <= MAXPARTICLE; ++e)
+        if (meetsBlocks(PARTICLE[e])) {
+            meeting.slot[n] = e;
+            noteMeeting(n++);
+        }
+    meeting.count = n;
+    meeting.stale = false;
+}
+
+void tookSlot() { meeting.stale = true; }
 
 // The block's box as doubles: exact for every int sum, and exact against a single.
 struct Box {
@@ -66,7 +85,7 @@ void burnBlock(OBJECT& b, const PIGMENTPARTICLE& flame) {
         d.YVEL = static_cast<float>((INT(static_cast<long double>(RND()) * b.HEIGHT) - b.HEIGHT / 2.0L) / 2);
         d.LIFE = static_cast<float>(INT(static_cast<long double>(RND()) * 4) + 4);
         d.WEIGHT = 0;
-        tookSlot(k);
+        tookSlot();
         if (++taken == b.PARAMETER[1]) break;  // counted after taking: 0 or below takes every free slot
     }
     b.WIDTH = 0;
@@ -89,41 +108,102 @@ void burstBomb(const PIGMENTPARTICLE& bomb) {
         g.YVEL = static_cast<float>(-(static_cast<long double>(RND()) * 2) - 1);
         g.COLOUR = -6;
         g.WEIGHT = 1;
-        tookSlot(k);
+        tookSlot();
         ++taken;
     }
 }
 
-// What block I does to every particle inside it.
+// What block b does to particle p inside it.
+void particleInBlock(PIGMENTPARTICLE& p, OBJECT& b, Box& box) {
+    if (p.COLOUR == -32 && b.EFFECT == 15) {
+        burnBlock(b, p);
+        box = boxOf(b);
+    }
+    if (p.COLOUR >= 1 && p.COLOUR <= 999) {
+        // the player's paint stops at solid blocks and passes platforms
+        if (b.SOLIDITY == 1) {
+            p.XPOS = static_cast<float>(static_cast<long double>(p.XPOS) - p.XVEL);
+            p.YPOS = static_cast<float>(static_cast<long double>(p.YPOS) - p.YVEL);
+            p.XVEL = 0;
+            p.YVEL = 0;
+            if (inside(p, box)) p.LIFE = 0;
+        }
+        return;
+    }
+    if (p.COLOUR == 1047) burstBomb(p);
+    if (p.COLOUR == -6) {  // a glint bounces off
+        p.YPOS = static_cast<float>(static_cast<long double>(p.YPOS) - p.YVEL);
+        if (p.YVEL > 1) p.YPOS = static_cast<float>(b.YPOS);
+        p.YVEL = static_cast<float>(-static_cast<long double>(p.YVEL) / 2);
+        p.XVEL = static_cast<float>(static_cast<long double>(p.XVEL) / 1.5);
+    }
+    if (p.COLOUR != -5 && p.COLOUR != -6) p.LIFE = 0;  // sparks and glints live on
+}
+
+// A box's edges as singles that compare with a single place exactly as the box's own edges do:
+// a place is right of the left edge when it is right of the greatest single not past that edge,
+// and left of the right edge when it is left of the least single not short of it.
+struct Edges {
+    float left, top, right, bottom;
+};
+
+float singleAtMost(double v) {
+    const auto f = static_cast<float>(v);
+    return f > v ? std::nextafter(f, -INFINITY) : f;
+}
+
+float singleAtLeast(double v) {
+    const auto f = static_cast<float>(v);
+    return f < v ? std::nextafter(f, INFINITY) : f;
+}
+
+Edges edgesOf(const Box& b) {
+    return {singleAtMost(b.left), singleAtMost(b.top), singleAtLeast(b.right), singleAtLeast(b.bottom)};
+}
+
+bool placeInside(int32_t k, const Edges& b) {
+    const float x = meeting.x[k], y = meeting.y[k];
+    return x > b.left && y > b.top && x < b.right && y < b.bottom;
+}
+
+// Marks, from k on, the places that lie inside the box: a plain loop over the places side by side
+// that the compiler turns into vector code.
+WITH_AVX2_BUILD void markInside(int32_t k, const Edges b) {
+    const float* x = meeting.x;
+    const float* y = meeting.y;
+    uint8_t* in = meeting.in;
+    for (const int32_t end = meeting.count; k < end; ++k)
+        in[k] = (x[k] > b.left) & (y[k] > b.top) & (x[k] < b.right) & (y[k] < b.bottom);
+}
+
+// Block I acts on every particle inside it, in slot order.
 void particlesAgainstBlock(int32_t i) {
     OBJECT& b = BLOCKS[i];
     Box box = boxOf(b);
-    for (int32_t e = 0; e < particleEnd; ++e) {
-        PIGMENTPARTICLE& p = PARTICLE[e];
-        if (!meetsBlocks(p) || !inside(p, box)) continue;
-        if (p.COLOUR == -32 && b.EFFECT == 15) {
-            burnBlock(b, p);
-            box = boxOf(b);
-        }
-        if (p.COLOUR >= 1 && p.COLOUR <= 999) {
-            // the player's paint stops at solid blocks and passes platforms
-            if (b.SOLIDITY == 1) {
-                p.XPOS = static_cast<float>(static_cast<long double>(p.XPOS) - p.XVEL);
-                p.YPOS = static_cast<float>(static_cast<long double>(p.YPOS) - p.YVEL);
-                p.XVEL = 0;
-                p.YVEL = 0;
-                if (inside(p, box)) p.LIFE = 0;
+    Edges edges = edgesOf(box);
+    markInside(0, edges);
+    for (int32_t k = 0; k < meeting.count; ++k) {
+        if (k % 8 == 0 && k + 8 <= meeting.count) {  // eight marks at once: most are 0
+            uint64_t marks;
+            std::memcpy(&marks, meeting.in + k, 8);
+            if (marks == 0) {
+                k += 7;
+                continue;
             }
+        }
+        if (!meeting.in[k] || !placeInside(k, edges)) continue;
+        const int32_t e = meeting.slot[k];
+        particleInBlock(PARTICLE[e], b, box);
+        edges = edgesOf(box);
+        if (!meeting.stale) {
+            noteMeeting(k);
             continue;
         }
-        if (p.COLOUR == 1047) burstBomb(p);
-        if (p.COLOUR == -6) {  // a glint bounces off
-            p.YPOS = static_cast<float>(static_cast<long double>(p.YPOS) - p.YVEL);
-            if (p.YVEL > 1) p.YPOS = static_cast<float>(b.YPOS);
-            p.YVEL = static_cast<float>(-static_cast<long double>(p.YVEL) / 2);
-            p.XVEL = static_cast<float>(static_cast<long double>(p.XVEL) / 1.5);
-        }
-        if (p.COLOUR != -5 && p.COLOUR != -6) p.LIFE = 0;  // sparks and glints live on
+        // A burst filled slots: gather again and go on with the next slot.
+        gatherMeeting();
+        k = int32_t(std::upper_bound(meeting.slot, meeting.slot + meeting.count, e) - meeting.slot);
+        markInside(k, edges);
+        --k;
     }
 }
 
@@ -315,7 +395,7 @@ int32_t CHECKBLOCKCOLLIDE(int32_t WHICH, int32_t WHEREX, int32_t WHEREY) {
 
 void CHECKCOLLISIONS() {
     ONGROUND = 0;
-    findParticleEnd();
+    gatherMeeting();
     for (int32_t i = 1; i <= blockCount(); ++i) blockStep(i);
 
     const bool burning = keyDown(Key::LeftShift) && YELLEVEL > 0;  // the yellow swarm shields

@@ -10,6 +10,7 @@
 #include "platform/driver.h"
 #include "render/font.h"
 #include "render/quit.h"
+#include "world/simd.h"
 
 namespace {
 
@@ -23,42 +24,123 @@ constexpr int32_t MAX_IMAGE_SIDE = 16384;
 // Coordinates beyond this are far off every image; clamping them keeps the integer arithmetic exact.
 constexpr double COORD_LIMIT = double(1 << 28);
 
-// Floating coordinates round half away from zero; NaN lands far off every image.
+// Floating coordinates round half away from zero; NaN lands far off every image. Within the
+// limit the fraction left after cutting toward zero is exact, and decides.
 int64_t roundCoord(double v) {
     if (std::isnan(v)) return -int64_t(COORD_LIMIT);
-    return std::llround(std::clamp(v, -COORD_LIMIT, COORD_LIMIT));
+    v = std::clamp(v, -COORD_LIMIT, COORD_LIMIT);
+    const auto whole = int64_t(v);
+    const double fraction = v - double(whole);
+    return whole + (fraction >= 0.5) - (fraction <= -0.5);
 }
 
-bool isTransparent(uint32_t pixel) { return (pixel & 0xFFFFFF) == TRANSPARENT_RGB; }
+// The blends are written once for one pixel and for eight side by side (a vector of the
+// compiler's, which becomes SSE2 or AVX2 code); the same operators act on every pixel of it.
+// The channels are mixed two at a time, red with blue and alpha with green, each in a 16-bit
+// lane of the pixel's 32-bit word; no lane can carry into the next.
+//
+// Vectors of eight pixels are passed to helpers of this file only, so the warning about how such
+// arguments would pass between code built for different processors does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
-// The channels of a pixel are mixed two at a time, red with blue and alpha with green, each in
-// a 16-bit lane of a 32-bit word; no lane can carry into the next.
+using Eight = uint32_t __attribute__((vector_size(32)));
+using EightLanes = uint16_t __attribute__((vector_size(32)));
+
+// x * f in each 16-bit lane, where f is the pixel's factor (at most 256) and no product passes 65535.
+uint32_t lanesTimes(uint32_t x, uint32_t f) { return x * f; }
+Eight lanesTimes(Eight x, Eight f) { return Eight(EightLanes(x) * EightLanes(f | f << 16)); }
 
 // d + (s - d) * f / 256 in every channel, the division rounding down, for f in 0..256. It is
 // computed as (d * (256 - f) + s * f) / 256, the same number without negative values.
-uint32_t mix(uint32_t s, uint32_t d, uint32_t f) {
-    const uint32_t g = 256 - f;
-    const uint32_t rb = (((s & 0x00FF00FF) * f + (d & 0x00FF00FF) * g) >> 8) & 0x00FF00FF;
-    const uint32_t ag = (((s >> 8) & 0x00FF00FF) * f + ((d >> 8) & 0x00FF00FF) * g) & 0xFF00FF00;
+template <class P>
+P mix(P s, P d, P f) {
+    const P g = 256 - f;
+    const P rb = ((lanesTimes(s & 0x00FF00FF, f) + lanesTimes(d & 0x00FF00FF, g)) >> 8) & 0x00FF00FF;
+    const P ag = (lanesTimes((s >> 8) & 0x00FF00FF, f) + lanesTimes((d >> 8) & 0x00FF00FF, g)) & 0xFF00FF00;
     return rb | ag;
 }
 
-// min(255, d + s * a / 256) in every channel.
+// min(255, d + s * a / 256) in every channel, for one pixel and for eight; the eight have each
+// channel widened to 16 bits.
 uint32_t add(uint32_t s, uint32_t d, uint32_t a) {
-    uint32_t rb = (d & 0x00FF00FF) + ((((s & 0x00FF00FF) * a) >> 8) & 0x00FF00FF);
-    uint32_t ag = ((d >> 8) & 0x00FF00FF) + ((((s >> 8) & 0x00FF00FF) * a) >> 8 & 0x00FF00FF);
+    uint32_t rb = (d & 0x00FF00FF) + ((lanesTimes(s & 0x00FF00FF, a) >> 8) & 0x00FF00FF);
+    uint32_t ag = ((d >> 8) & 0x00FF00FF) + ((lanesTimes((s >> 8) & 0x00FF00FF, a) >> 8) & 0x00FF00FF);
     const uint32_t rbOver = rb & 0x01000100, agOver = ag & 0x01000100;  // a lane past 255
     rb = (rb | (rbOver - (rbOver >> 8))) & 0x00FF00FF;
     ag = (ag | (agOver - (agOver >> 8))) & 0x00FF00FF;
     return rb | ag << 8;
 }
 
-// Applies op(source pixel, target pixel) -> new target pixel over a clipped rectangle, row by row.
+using EightChannels = uint8_t __attribute__((vector_size(32)));
+using EightWideChannels = uint16_t __attribute__((vector_size(64)));
+
+Eight add(Eight s, Eight d, uint32_t a) {
+    const EightWideChannels part = __builtin_convertvector(EightChannels(s), EightWideChannels) * uint16_t(a) >> 8;
+    const EightWideChannels sum = __builtin_convertvector(EightChannels(d), EightWideChannels) + part;
+    return Eight(__builtin_convertvector(sum > 255 ? 255 : sum, EightChannels));
+}
+
+// Whether every one of the eight is 0.
+bool allZero(Eight v) {
+    v |= __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);  // halved three times, each half ORed into the other
+    v |= __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+    v |= __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+    return v[0] == 0;
+}
+
+// Each mode's new target pixel from the source pixel s and the target pixel d. passesOver: the
+// eight source pixels all leave their targets as they are, so the eight are passed over whole.
+// That pays where the blend is dear and most of a source shows nothing: the additive glows,
+// flames and splashes are mostly of the transparent colour, the near backgrounds mostly of alpha 0.
+struct CopyOp {
+    static bool passesOver(Eight) { return false; }
+    template <class P>
+    P operator()(P s, P) const { return s; }
+};
+
+struct TransparentOp {
+    static bool passesOver(Eight) { return false; }
+    template <class P>
+    P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : s & 0xFFFFFF; }
+};
+
+struct AlphaPerPixelOp {
+    static bool passesOver(Eight s) { return allZero(s >> 24); }
+    template <class P>
+    P operator()(P s, P d) const { return (mix(s, d, s >> 24) & 0x00FFFFFF) | (d & 0xFF000000); }
+};
+
+struct AlphaBlendOp {
+    uint32_t f;  // (alpha AND 255) + 1, 1..256
+    static bool passesOver(Eight) { return false; }
+    template <class P>
+    P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : mix(s, d, P{} + f); }
+};
+
+struct AdditiveOp {
+    uint32_t a;  // 0..255
+    static bool passesOver(Eight s) { return allZero((s & 0xFFFFFF) ^ TRANSPARENT_RGB); }
+    template <class P>
+    P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : add(s, d, a); }
+};
+
+// Applies op(source pixel, target pixel) -> new target pixel over a clipped rectangle, row by
+// row, eight pixels at a time and then one at a time for the rest of the row.
 template <class Op>
-void eachPixel(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch, int64_t w, int64_t h,
-               Op op) {
-    for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch)
-        for (int64_t x = 0; x < w; ++x) dst[x] = op(src[x], dst[x]);
+WITH_AVX2_BUILD void eachPixel(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch, int64_t w,
+                               int64_t h, Op op) {
+    for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
+        int64_t x = 0;
+        for (; x + 8 <= w; x += 8) {
+            Eight s, d;
+            std::memcpy(&s, src + x, sizeof s);
+            if (Op::passesOver(s)) continue;
+            std::memcpy(&d, dst + x, sizeof d);
+            d = op(s, d);
+            std::memcpy(dst + x, &d, sizeof d);
+        }
+        for (; x < w; ++x) dst[x] = op(src[x], dst[x]);
+    }
 }
 
 void blitClipped(Image* target, double x, double y, const Image* source, int64_t sx1, int64_t sy1,
@@ -87,29 +169,15 @@ void blitClipped(Image* target, double x, double y, const Image* source, int64_t
     const uint32_t* src = source->pixels.data() + sy1 * source->width + sx1;
     const int64_t dp = target->width, sp = source->width;
     switch (mode) {
-    case BlitMode::Copy:
-        for (int64_t row = 0; row < h; ++row) std::memcpy(dst + row * dp, src + row * sp, size_t(w) * 4);
-        break;
-    case BlitMode::Transparent:
-        eachPixel(dst, dp, src, sp, w, h, [](uint32_t s, uint32_t d) {
-            return isTransparent(s) ? d : (s & 0xFFFFFF);
-        });
-        break;
-    case BlitMode::AlphaPerPixel:
-        eachPixel(dst, dp, src, sp, w, h, [](uint32_t s, uint32_t d) {
-            return (mix(s, d, s >> 24) & 0x00FFFFFF) | (d & 0xFF000000);
-        });
-        break;
+    case BlitMode::Copy: eachPixel(dst, dp, src, sp, w, h, CopyOp{}); break;
+    case BlitMode::Transparent: eachPixel(dst, dp, src, sp, w, h, TransparentOp{}); break;
+    case BlitMode::AlphaPerPixel: eachPixel(dst, dp, src, sp, w, h, AlphaPerPixelOp{}); break;
     case BlitMode::AlphaBlend:
-        if (alpha == 0) return;  // only an argument of 0: 256 keeps a weight of 1/256
-        eachPixel(dst, dp, src, sp, w, h, [f = uint32_t(a + 1)](uint32_t s, uint32_t d) {
-            return mix(s, d, isTransparent(s) ? 0 : f);
-        });
+        // only an argument of 0 draws nothing: 256 keeps a weight of 1/256
+        if (alpha != 0) eachPixel(dst, dp, src, sp, w, h, AlphaBlendOp{uint32_t(a + 1)});
         break;
     case BlitMode::Additive:
-        eachPixel(dst, dp, src, sp, w, h, [a = uint32_t(a)](uint32_t s, uint32_t d) {
-            return isTransparent(s) ? d : add(s, d, a);
-        });
+        if (a != 0) eachPixel(dst, dp, src, sp, w, h, AdditiveOp{uint32_t(a)});  // 0 adds nothing
         break;
     }
 }

@@ -154,11 +154,8 @@ void creaturePass(bool stalkers) {
     }
 }
 
-void DRAWFOREGROUND() {
+void playerLayers() {
     Image* page = workPage();
-    blockPass();
-    creaturePass(false);
-    if (DEATHKNELL == 0 && FADEDIR == 0) CHECKENTCOLLISIONS();
     if (DEATHKNELL > 0 && DEATHKNELL < 200) {
         DEATHKNELL += 2;
         FADEDIR = 1;
@@ -169,11 +166,12 @@ void DRAWFOREGROUND() {
     if (LEVEFFECT == 2 && SETTING.BGDETAIL > 0) {
         blit(page, 0, 0, BACKGROUNDDOS, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, BlitMode::AlphaBlend, LEVPARAM);
     }
-    particlePass();
-    creaturePass(true);
-    drawDyingPlayer(page);
-    lateEffectPass();
-    if (DEATHKNELL == 0 && FADEDIR == 0) COLLIDEEFFECTS();
+}
+
+void dyingPlayerLayer() { drawDyingPlayer(workPage()); }
+
+void panelAndOverlays() {
+    Image* page = workPage();
     drawStatusContents();
     if (WINFLASH > 0) {
         blit(page, 0, 0, OVERLAY, BlitMode::AlphaBlend, WINFLASH);
@@ -182,4 +180,17 @@ void DRAWFOREGROUND() {
     drawBanner(page);
     drawStatusPanel(page);
     stepFade(page);
+}
+
+void DRAWFOREGROUND() {
+    blockPass();
+    creaturePass(false);
+    if (DEATHKNELL == 0 && FADEDIR == 0) CHECKENTCOLLISIONS();
+    playerLayers();
+    particlePass();
+    creaturePass(true);
+    dyingPlayerLayer();
+    lateEffectPass();
+    if (DEATHKNELL == 0 && FADEDIR == 0) COLLIDEEFFECTS();
+    panelAndOverlays();
 }

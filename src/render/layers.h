@@ -13,6 +13,10 @@ Image* enemySpriteAt(int32_t number);
 void blockPass();                 // every block, in index order, onto the work page
 void lateEffectPass();            // the glow effects that lie over creatures, player and particles
 void creaturePass(bool stalkers); // the creatures of one pass: stalkers (kind 8) or all the others
+// The foreground's own layers, in the order DRAWFOREGROUND draws them among the passes above.
+void playerLayers();              // the death sequence's step and veil, the player, the darkness of %DARK
+void dyingPlayerLayer();          // the dying player's ghost and its blood
+void panelAndOverlays();          // the status panel, the goal flash, the level banner and the fade
 
 // Fill colours of the keyword backgrounds, which load no picture to take the colour from.
 constexpr int32_t RAINCOLOUR = static_cast<int32_t>(0xFF2B3440u);  // dark blue-grey

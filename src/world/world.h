@@ -176,10 +176,12 @@ extern SETTINGS SETTING;          // the live settings
 // Number helpers shared by the whole game.
 
 // Stores a fractional value into an int: nearest, ties to even; out-of-range values saturate
-// and NaN gives 0, so broken data never reaches an undefined conversion.
+// and NaN gives 0, so broken data never reaches an undefined conversion. The game never changes
+// the rounding mode, so rint rounds as nearbyint does, without the cost of keeping the inexact
+// flag untouched.
 inline int32_t CINT(long double v) {
     if (std::isnan(v)) return 0;
-    long double r = std::nearbyint(v);
+    long double r = std::rint(v);
     if (r >= 2147483647.0L) return INT32_MAX;
     if (r <= -2147483648.0L) return INT32_MIN;
     return static_cast<int32_t>(r);

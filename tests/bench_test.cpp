@@ -1,0 +1,129 @@
+// kobla-bench in its quick mode: every case printed with its figures; the stress level it builds; bad arguments.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scratch_dir.h"
+#include "world/levels.h"
+#include "world/world.h"
+
+namespace {
+
+struct BenchRun {
+    int status = -1;
+    std::string output;
+};
+
+BenchRun bench(const std::string& arguments) {
+    BenchRun run;
+    const std::string command = "cd '" KOBLA_GAME_DIR "' && ./kobla-bench " + arguments + " 2>/dev/null";
+    std::FILE* out = popen(command.c_str(), "r");
+    if (!out) return run;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, out)) run.output += buffer;
+    const int status = pclose(out);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The line that starts with `name` (after the indent), or empty.
+std::string lineOf(const std::string& output, const std::string& name) {
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find_first_not_of(' ') != std::string::npos && line.substr(line.find_first_not_of(' '), name.size()) == name)
+            return line;
+    return {};
+}
+
+// The numbers after the name: median, 10th and 90th percentile, or ours, theirs and their ratio.
+std::vector<double> figures(const std::string& line, const std::string& name) {
+    std::istringstream rest(line.substr(line.find(name) + name.size()));
+    std::vector<double> numbers;
+    for (double v; numbers.size() < 3 && rest >> v;) numbers.push_back(v);
+    return numbers;
+}
+
+void expectFigures(const std::string& output, const std::string& name, const std::string& after = "") {
+    const std::string line = lineOf(output, name);
+    ASSERT_FALSE(line.empty()) << "no line for " << name;
+    const std::vector<double> f = figures(line, name + after);
+    ASSERT_EQ(f.size(), 3u) << line;
+    for (double v : f) EXPECT_GT(v, 0) << line;
+}
+
+}  // namespace
+
+TEST(Bench, QuickRunPrintsEveryCase) {
+    const BenchRun run = bench("--quick");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* level : {"tests/levels/walk.lvl (demo)", "tests/levels/goal.lvl (demo)", "tests/levels/creatures.lvl"}) {
+        expectFigures(run.output, level);
+        EXPECT_NE(lineOf(run.output, level).find("0.00 allocations a frame"), std::string::npos)
+            << "the frames allocate: " << lineOf(run.output, level);
+    }
+    expectFigures(run.output, "stress level");
+    for (const char* step : {"keys, block collisions, player, camera", "background", "lifts, fountains, spawners",
+                             "block pass", "creatures (drawn, and their frame)", "player, death veil, darkness",
+                             "particles", "glow effects", "block effects", "panel and overlays (flash, banner, fade)",
+                             "banner counter, sleep, timers"})
+        ASSERT_FALSE(lineOf(run.output, step).empty()) << step;
+    expectFigures(run.output, "whole frame");
+    EXPECT_EQ(lineOf(run.output, "whole frame").find("differs"), std::string::npos) << "the breakdown plays other frames";
+
+    // every blit mode against its SDL2 operation on each source size, and Copy against memcpy
+    std::istringstream lines(run.output);
+    std::set<std::string> blits;
+    for (std::string line; std::getline(lines, line);)
+        for (const char* size : {"640x480", "64x64", "32x32"})
+            if (line.find(std::string(" ") + size + " ") != std::string::npos) {
+                const std::string name = line.substr(0, line.find("  "));
+                blits.insert(name + " " + size);
+                const std::vector<double> f = figures(line, size);
+                ASSERT_EQ(f.size(), 3u) << line;
+                for (double v : f) EXPECT_GT(v, 0) << line;
+            }
+    for (const char* mode : {"Copy / no blending", "Transparent / colour key", "AlphaPerPixel / blend, pixel alpha",
+                             "AlphaBlend / blend, surface alpha", "Additive / add", "Copy / memcpy of its rows"})
+        for (const char* size : {"640x480", "64x64", "32x32"})
+            EXPECT_EQ(blits.count(std::string(mode) + " " + size), 1u) << mode << " " << size;
+    EXPECT_FALSE(lineOf(run.output, "presenting").empty()) << run.output;
+}
+
+TEST(Bench, StressLevelHoldsWhatItPromises) {
+    ScratchDir scratch;
+    const std::string file = scratch.file("stress.lvl");
+    ASSERT_EQ(bench("--stress-level '" + file + "'").status, 0);
+    resetWorld();
+    ASSERT_EQ(LEVELLOAD(file), 0);
+    EXPECT_EQ(NUMBLOCKS, MAXBLOCKS);
+    EXPECT_EQ(NUMENTITY, MAXENTITY);
+    EXPECT_EQ(LEVEFFECT, 2);  // %DARK
+    int32_t solid = 0, animated = 0, tiled = 0, big = 0, fountains = 0;
+    for (int32_t b = 1; b <= NUMBLOCKS; ++b) {
+        const OBJECT& o = BLOCKS[b];
+        solid += o.SOLIDITY > 0;
+        animated += o.ANIM > 1;
+        big += o.SPR[0] >= 512;
+        fountains += o.EFFECT == 16;
+        const int32_t tile = o.SPR[0] >= 512 ? 64 : 32;
+        tiled += o.WIDTH > tile || o.HEIGHT > tile;
+    }
+    EXPECT_EQ(solid, MAXBLOCKS / 2);
+    EXPECT_GT(animated, MAXBLOCKS / 2);
+    EXPECT_GT(tiled, MAXBLOCKS / 2);
+    EXPECT_GT(big, 64);
+    EXPECT_GE(fountains, 8);
+    std::set<int32_t> kinds;
+    for (int32_t e = 1; e <= NUMENTITY; ++e) kinds.insert(ENT[e].KINETIC);
+    EXPECT_EQ(kinds, (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST(Bench, BadArgumentsAreRefused) {
+    for (const char* arguments : {"--frames", "--frames 0 --hash stress", "--hash", "--detail 3", "--bogus", "level.lvl"})
+        EXPECT_EQ(bench(arguments).status, 2) << arguments;
+}

@@ -1,0 +1,117 @@
+// Replays whose every shown page and final world must stay the same bit for bit while the engine is made faster.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct HashRun {
+    int status = -1;
+    std::string output;
+};
+
+// kobla-bench --hash replays a level headless and prints the hash of every page shown and of the world left.
+HashRun hashReplay(const std::string& arguments) {
+    HashRun run;
+    const std::string command = "cd '" KOBLA_GAME_DIR "' && ./kobla-bench --hash " + arguments + " 2>&1";
+    std::FILE* out = popen(command.c_str(), "r");
+    if (!out) return run;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, out)) run.output += buffer;
+    const int status = pclose(out);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+const std::string LEVELS = KOBLA_SOURCE_DIR "/tests/levels/";
+
+}  // namespace
+
+// The hashes were recorded from the engine before any of its passes was optimised. A change here
+// means a frame now differs: an optimisation that is not exact, or a deliberate change of the game,
+// which then records the new hashes with the command the failure shows.
+TEST(FrameHash, ReplaysShowTheRecordedFrames) {
+    struct Case {
+        std::string arguments;
+        std::string expected;
+    } cases[] = {
+        // background pictures at every detail, walking and jumping
+        {"--frames 300 " + LEVELS + "walk.lvl " + LEVELS + "walk.demo",
+         "frames: 300 page: 5553f43eb4eed97d world: aeac5779adae18ef\n"},
+        {"--detail 0 --frames 150 " + LEVELS + "walk.lvl " + LEVELS + "walk.demo",
+         "frames: 150 page: 3c60bec6bcc75e67 world: 2c8551ec998ddea1\n"},
+        {"--detail 1 --frames 150 " + LEVELS + "walk.lvl " + LEVELS + "walk.demo",
+         "frames: 150 page: 7be54b06eedaa87b world: 2c8551ec998ddea1\n"},
+        // vials, the goal flash, the exit, the fade out and the level again
+        {"--frames 700 " + LEVELS + "goal.lvl " + LEVELS + "goal.demo",
+         "frames: 700 page: 502c9100c3bd382d world: 4e0b7c9234229a5b\n"},
+        // every kind of creature left to itself
+        {"--frames 600 " + LEVELS + "creatures.lvl", "frames: 600 page: 2a02ba7e976025cb world: 3c36b1eafecfafd4\n"},
+        // the bench's stress level: full particle pool, darkness, fade, 256 creatures, 512 blocks
+        {"--frames 300 stress", "frames: 300 page: 4d4a084b083b315e world: f330a44c51e22aa8\n"},
+        {"--detail 0 --frames 150 stress", "frames: 150 page: 78854e1d0ed463e2 world: 858361997b983f82\n"},
+        {"--detail 1 --frames 150 stress", "frames: 150 page: 20bbbe49d27bd1e8 world: 5bdd0aa4ac1963a1\n"},
+    };
+    for (const Case& c : cases) {
+        const HashRun run = hashReplay(c.arguments);
+        EXPECT_EQ(run.status, 0) << c.arguments << "\n" << run.output;
+        EXPECT_EQ(run.output, c.expected) << "kobla-bench --hash " << c.arguments;
+    }
+}
+
+// The campaign, each level played through by its own demo and 100 frames more. A level or demo
+// changed on purpose gives new hashes: record them again (the failure shows the command) with the
+// engine as it was before the optimisation in doubt.
+struct CampaignReplay {
+    const char* level;
+    const char* expected;  // page and world hashes
+};
+
+void PrintTo(const CampaignReplay& c, std::ostream* out) { *out << c.level; }
+
+// The frames of a demo file: the sum of its counts.
+int demoFrames(const std::string& path) {
+    std::ifstream in(path);
+    int frames = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line.substr(0, line.find('#')));
+        int count = 0;
+        if (fields >> count) frames += count;
+    }
+    return frames;
+}
+
+class FrameHashCampaign : public testing::TestWithParam<CampaignReplay> {};
+
+TEST_P(FrameHashCampaign, DemoShowsTheRecordedFrames) {
+    const CampaignReplay& c = GetParam();
+    const std::string demo = std::string(KOBLA_SOURCE_DIR "/assets/demos/") + c.level + ".demo";
+    const int frames = demoFrames(demo) + 100;
+    ASSERT_GT(frames, 100) << demo;
+    const std::string arguments = "--frames " + std::to_string(frames) + " lev/" + c.level + ".lvl " + demo;
+    const HashRun run = hashReplay(arguments);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "frames: " + std::to_string(frames) + " " + c.expected + "\n")
+        << "kobla-bench --hash " << arguments;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, FrameHashCampaign,
+    testing::Values(CampaignReplay{"one", "page: 580083da01fd7e0c world: 19a9cd17ac311a01"},
+                    CampaignReplay{"two", "page: 3388b64d956b6334 world: a65ce0a7169d9ba7"},
+                    CampaignReplay{"three", "page: d55758b053c9ff9c world: 6f3d3ef53e2b7e20"},
+                    CampaignReplay{"four", "page: dd50c4c544f89979 world: 8970f608e22e0c6b"},
+                    CampaignReplay{"five", "page: ec97cbdcb8c4428f world: f1a9a7ea20d4e726"},
+                    CampaignReplay{"six", "page: dfc4b2ab450f1825 world: ade7b0a41eaf5f85"},
+                    CampaignReplay{"seven", "page: 7bfed1febe6a3259 world: e76afa8560705efd"},
+                    CampaignReplay{"eight", "page: de1db3bc70c2968a world: 11ccfb1ae0a80a16"},
+                    CampaignReplay{"nine", "page: 2f1a55d6896d81c7 world: b29ec5623b634f4b"},
+                    CampaignReplay{"ten", "page: 5fd0d603f428f8b3 world: 0f6d802a9101db92"},
+                    CampaignReplay{"eleven", "page: e4510a40772f1946 world: c4fbb33d6c994867"},
+                    CampaignReplay{"twelve", "page: 6e97f0c82d0a1c2d world: 720f974f9f98f2d9"}),
+    [](const testing::TestParamInfo<CampaignReplay>& info) { return std::string(info.param.level); });

@@ -1,0 +1,820 @@
+// kobla-bench: the frame cost of every level, of a stress level and of each step of its frame, and our blitter against SDL2.
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "entities/entities.h"
+#include "game/game.h"
+#include "game/player.h"
+#include "platform/headless.h"
+#include "render/draw.h"
+#include "render/layers.h"
+#include "render/render.h"
+#include "shell/shell.h"
+#include "world/levels.h"
+#include "world/world.h"
+
+// Every allocation through new is counted, so that the bench shows what the frames allocate.
+// The compiler cannot see that these new and delete belong together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+std::atomic<int64_t> allocations{0};
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+struct Options {
+    bool quick = false;       // a few frames of every case, to show that it works
+    bool blitOnly = false;    // only the blitter and the presenting
+    bool hash = false;        // print the frame and world hashes of one replay
+    int64_t frames = 0;       // 0: the default of the case
+    int32_t detail = 2;
+    uint64_t seed = 1;
+    std::string stressFile;   // write the stress level there and stop
+    std::vector<std::string> positional;
+};
+
+const char* const USAGE =
+    "usage: kobla-bench [--quick] [--blit] [--seed N] [--detail N]\n"
+    "       kobla-bench --hash [--seed N] [--detail N] [--frames N] LEVEL|stress [DEMO]\n"
+    "       kobla-bench --stress-level FILE\n"
+    "Run it from the game folder. --hash prints the hashes of the pages shown and of the world left\n"
+    "after a replay; 'stress' names the bench's stress level with its demo.\n";
+
+bool parseNumber(const char* text, long long minimum, long long& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text, &end, 10);
+    return *text != '\0' && errno == 0 && *end == '\0' && value >= minimum;
+}
+
+bool parseOptions(int argc, char** argv, Options& o) {
+    for (int a = 1; a < argc; ++a) {
+        const std::string arg = argv[a];
+        long long n = 0;
+        if (arg == "--quick") o.quick = true;
+        else if (arg == "--blit") o.blitOnly = true;
+        else if (arg == "--hash") o.hash = true;
+        else if (arg == "--seed" && a + 1 < argc && parseNumber(argv[++a], 0, n)) o.seed = uint64_t(n);
+        else if (arg == "--frames" && a + 1 < argc && parseNumber(argv[++a], 1, n)) o.frames = n;
+        else if (arg == "--detail" && a + 1 < argc && parseNumber(argv[++a], 0, n) && n <= 2) o.detail = int32_t(n);
+        else if (arg == "--stress-level" && a + 1 < argc) o.stressFile = argv[++a];
+        else if (arg.empty() || arg[0] == '-') return false;
+        else o.positional.push_back(arg);
+    }
+    if (o.hash) return o.positional.size() == 1 || o.positional.size() == 2;
+    return o.positional.empty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Figures.
+
+struct Figures {
+    double median = 0, p10 = 0, p90 = 0;
+};
+
+Figures figuresOf(std::vector<double> samples) {
+    if (samples.empty()) return {};
+    std::sort(samples.begin(), samples.end());
+    auto at = [&samples](double q) { return samples[std::min(samples.size() - 1, size_t(q * double(samples.size())))]; };
+    return {at(0.5), at(0.1), at(0.9)};
+}
+
+void printFigures(const std::string& name, const Figures& f, const char* note = "") {
+    std::printf("%-44s %9.1f %9.1f %9.1f%s\n", name.c_str(), f.median, f.p10, f.p90, note);
+    std::fflush(stdout);
+}
+
+void printHeading(const char* what, int64_t warmup, int64_t frames) {
+    std::printf("\n%-44s %9s %9s %9s   (microseconds; %lld frames after %lld of warm-up)\n", what, "median", "p10",
+                "p90", static_cast<long long>(frames), static_cast<long long>(warmup));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hashes of what a replay shows and of the world it leaves.
+
+int32_t* const WORLD_VALUES[] = {
+    &NUMBLOCKS, &NUMENTITY, &PLAYERDIR, &PLAYERACTION, &MOVEMENT, &ONGROUND, &PLAYERHURTANIM, &INVINCIMODE,
+    &SPURTDELAY, &GOLDKEY, &SILVERKEY, &REDLEVEL, &GRNLEVEL, &BLULEVEL, &CYNLEVEL, &MAGLEVEL, &YELLEVEL,
+    &PLAYERFILL, &ANIMDELAY, &SCROLL.X, &SCROLL.Y, &INTERVAL, &INTERVALE, &INITIATIVE, &DEATHKNELL, &GAMERESULT,
+    &FADEIN, &FADEDIR, &SHAKESCREEN, &WINFLASH, &REDANIM, &GRNANIM, &BLUANIM, &FILLANIM, &EXITPOS.X, &EXITPOS.Y};
+
+struct Hash {
+    uint64_t h = 1469598103934665603ull;
+    void words(const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i + 4 <= bytes; i += 4) {
+            uint32_t w;
+            std::memcpy(&w, p + i, 4);
+            h = (h ^ w) * 1099511628211ull;
+        }
+        for (size_t i = bytes / 4 * 4; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void value(const T& v) { words(&v, sizeof v); }
+};
+
+// The world as the frames leave it: the arrays and every value a frame or a level start changes,
+// including those a level load keeps from the run before.
+std::vector<unsigned char> worldBytes() {
+    std::vector<unsigned char> bytes;
+    auto add = [&bytes](const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+    };
+    add(BLOCKS, sizeof BLOCKS);
+    add(ENT, sizeof ENT);
+    add(PARTICLE, sizeof PARTICLE);
+    add(&PLAYER, sizeof PLAYER);
+    add(LEVELFLAG, sizeof LEVELFLAG);
+    for (const int32_t* v : WORLD_VALUES) add(v, sizeof *v);
+    return bytes;
+}
+
+void restoreWorld(const std::vector<unsigned char>& bytes) {
+    const unsigned char* p = bytes.data();
+    auto take = [&p](void* data, size_t size) {
+        std::memcpy(data, p, size);
+        p += size;
+    };
+    take(BLOCKS, sizeof BLOCKS);
+    take(ENT, sizeof ENT);
+    take(PARTICLE, sizeof PARTICLE);
+    take(&PLAYER, sizeof PLAYER);
+    take(LEVELFLAG, sizeof LEVELFLAG);
+    for (int32_t* v : WORLD_VALUES) take(v, sizeof *v);
+}
+
+uint64_t worldHash() {
+    const std::vector<unsigned char> bytes = worldBytes();
+    Hash h;
+    h.words(bytes.data(), bytes.size());
+    return h.h;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stress level: 512 blocks (half of them solid, tiled, many animated, some with 64-pixel
+// sprites), 256 creatures of every kind, fountains that keep the particle pool nearly full,
+// the darkness overlay; the bench adds the fade and keeps the player alive.
+
+constexpr int32_t STRESS_DARKNESS = 160;
+
+OBJECT& newBlock(int32_t x, int32_t y, int32_t w, int32_t h, int32_t solidity, std::initializer_list<int32_t> sprites) {
+    OBJECT& b = BLOCKS[++NUMBLOCKS];
+    b = OBJECT{};
+    b.XPOS = x;
+    b.YPOS = y;
+    b.WIDTH = w;
+    b.HEIGHT = h;
+    b.SOLIDITY = solidity;
+    b.ANIM = int32_t(sprites.size());
+    std::copy(sprites.begin(), sprites.end(), b.SPR);
+    return b;
+}
+
+// A creature of a kind with the eight two-frame animations that start at enemy sprite `base`.
+ENTITY& newCreature(int32_t x, int32_t y, int32_t w, int32_t h, int32_t kind, int32_t base,
+                    std::initializer_list<int32_t> parameters) {
+    ENTITY& c = ENT[++NUMENTITY];
+    c = ENTITY{};
+    c.XPOS = x;
+    c.YPOS = y;
+    c.WIDTH = w;
+    c.HEIGHT = h;
+    c.KINETIC = kind;
+    c.HEALTH = 30000;  // shots and flames hurt it but never kill it
+    std::copy(parameters.begin(), parameters.end(), c.PARAMETER + 1);
+    ANIMATION* anims[8] = {&c.WALKE, &c.WALKW, &c.IDLEE, &c.IDLEW, &c.HURTE, &c.HURTW, &c.ATTACKE, &c.ATTACKW};
+    for (int a = 0; a < 8; ++a) *anims[a] = ANIMATION{{0, base + 2 * a, base + 2 * a + 1}, 2};
+    return c;
+}
+
+// The level is four storeys between a ceiling, a ground and three rows of platforms; the camera
+// looks at the two lowest storeys around the player's start, where the fountains play.
+bool writeStressLevel(const std::string& path) {
+    NUMBLOCKS = NUMENTITY = 0;
+    for (std::string& text : LEVELDATA) text.clear();
+    WINDYBG = 0;
+    LEVELNAME = "Stress";
+    LEVEFFECT = 2;
+    LEVPARAM = STRESS_DARKNESS;
+    PLAYER.ORIGIN = {1200, 912};
+    const int32_t storeyTop[4] = {32, 288, 512, 736};  // each storey is 192 pixels tall inside
+    const int32_t floorY[4] = {256, 480, 704, 928};
+
+    // Solid blocks: 256.
+    for (int32_t k = 0; k < 40; ++k) newBlock(64 * k, 928, 64, 32, 1, {165, 176});          // ground
+    for (int32_t k = 0; k < 40; ++k) newBlock(64 * k, 0, 64, 32, 1, {181});                 // ceiling
+    for (int32_t k = 0; k < 14; ++k) {                                                        // walls
+        newBlock(0, 32 + 64 * k, 32, 64, 1, {181, 182});
+        newBlock(2528, 32 + 64 * k, 32, 64, 1, {181, 182});
+    }
+    int32_t platformBlock[3][15];
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t k = 0; k < 15; ++k) {
+            newBlock(48 + 160 * k, floorY[row], 96, 32, k % 2 == 0 ? 1 : 2, {178, 179, 180});
+            platformBlock[row][k] = NUMBLOCKS;
+        }
+    for (int32_t k = 0; NUMBLOCKS < 256; ++k) {  // floating blocks high in each storey, 64-pixel sprites
+        const int32_t storey = k % 4, column = k / 4;
+        newBlock(80 + 96 * column, storeyTop[storey] + 8, 64, 64, 1, {517, 519});
+    }
+
+    // Non-solid blocks: 256. The fountains and glows first, round the player's start.
+    const int32_t fountainKinds[16] = {-5, -6, -5, -1, 2, -32, 4, -6, -5, -42, 2, -3, -5, -32, 4, -6};
+    for (int32_t k = 0; k < 16; ++k) {
+        OBJECT& f = newBlock(760 + 64 * (k % 8), k < 8 ? 600 : 820, 32, 32, 0, {68});
+        f.EFFECT = 16;
+        f.PARAMETER[1] = 1;  // every tick
+        f.PARAMETER[2] = fountainKinds[k];
+        f.PARAMETER[3] = 36;
+    }
+    for (int32_t k = 0; k < 8; ++k) {
+        OBJECT& g = newBlock(800 + 72 * k, k % 2 ? 560 : 760, 32, 32, 0, {84});
+        g.EFFECT = 18;
+        g.PARAMETER[1] = 2;  // pulsing
+        g.PARAMETER[3] = 96;
+    }
+    OBJECT& vial = newBlock(1192, 896, 32, 32, 0, {16, 17, 18});  // taken at once: the goal flash stays
+    vial.EFFECT = 2;
+    vial.PARAMETER[1] = 1;
+    OBJECT& exit = newBlock(2400, 896, 32, 32, 0, {90});
+    exit.EFFECT = 11;
+    for (int32_t k = 0; NUMBLOCKS < 512; ++k) {  // decorations: tiled and animated, or one 64-pixel sprite
+        const int32_t x = 320 + (k % 24) * 60 + (k / 24 % 2) * 30, y = 488 + (k / 24) * 44;
+        if (k % 3 == 0) newBlock(x, y, 64, 64, 0, {516 + k % 4});
+        else if (k % 3 == 1) newBlock(x, y, 64, 64, 0, {44, 45, 46, 47});
+        else newBlock(x, y, 96, 32, 0, {52, 53, 54, 55});
+    }
+
+    // Creatures: 32 of each kind, 8 in each storey. Walkers stand on the storey's floor, fliers
+    // hang below the floating blocks, pendulums swing under the platforms.
+    for (int32_t kind = 1; kind <= 8; ++kind)
+        for (int32_t k = 0; k < 32; ++k) {
+            const int32_t storey = k % 4, column = k / 4;
+            const int32_t x = 96 + (column * 293 + kind * 37) % 2336;
+            const int32_t floor = storey == 3 ? 928 : floorY[storey];
+            const int32_t air = storeyTop[storey] + 100;
+            const bool big = k % 4 == 1;
+            switch (kind) {
+            case 1:
+                if (big) newCreature(x, air, 64, 42, 1, 272, {240, 0, 2, 1, 60});
+                else newCreature(x, air, 32, 21, 1, 64, {240, 0, 2, 1, 60});
+                break;
+            case 2: newCreature(x, floor - 80, 26, 24, 2, 80, {6, 2}); break;
+            case 3: newCreature(x, floor - 21, 31, 21, 3, 96, {200, 40, 5, 0, 3}); break;
+            case 4:
+                if (big) newCreature(x, floor - 56, 64, 56, 4, 256, {20, 2, 200, 1, 30, 4});
+                else newCreature(x, floor - 28, 32, 28, 4, 112, {20, 2, 200, k % 2, 30, 4});
+                break;
+            case 5: newCreature(x, air, 25, 28, 5, 128, {0, (k * 45) % 360, 2, 3, 16, 60}); break;
+            case 6: newCreature(x, floor - 23, 31, 23, 6, 144, {200, 30, 6, 0, 3}); break;
+            case 7: {
+                const OBJECT& anchor = BLOCKS[storey == 0 ? 41 + column : platformBlock[storey - 1][column]];
+                newCreature(anchor.XPOS + 32, anchor.YPOS + 96, 32, 32, 7, 160,
+                            {storey == 0 ? 41 + column : platformBlock[storey - 1][column], 45, 3});
+                break;
+            }
+            case 8: newCreature(x, air + 40, 25, 22, 8, 176, {0, 0, 0, k % 8 == 0 ? 1 : 0}); break;
+            }
+        }
+    return LEVELSAVE(path) == 0;
+}
+
+// The bench's hand on the stress level between frames: the fade stays half way, the player lives.
+void holdStress() {
+    FADEIN = 128;
+    FADEDIR = 0;
+    PLAYER.HEALTH = 5;
+}
+
+// The demo of the stress level: shooting while walking to and fro, now and then a jump.
+std::vector<DemoStep> stressDemo() {
+    std::vector<DemoStep> demo;
+    for (int i = 0; i < 100; ++i) {
+        demo.push_back({20, {Key::Space}});
+        demo.push_back({8, {Key::Right, Key::Space}});
+        demo.push_back({1, {Key::Ctrl}});
+        demo.push_back({20, {Key::Space}});
+        demo.push_back({8, {Key::Left, Key::Space}});
+    }
+    return demo;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Runs of the game loop.
+
+struct Level {
+    std::string name;   // as printed
+    std::string path;
+    std::vector<DemoStep> demo;
+    std::function<void()> between;  // the bench's hand between frames, or nothing
+};
+
+// A level load leaves much of the world as the run before left it (the rest of each particle slot,
+// the camera, the player's timers). Each case starts from the world as the game starts, so that it
+// plays the same frames wherever it runs.
+std::vector<unsigned char> startWorld;
+
+void freshWorld() { restoreWorld(startWorld); }
+
+bool loadLevel(const Level& level, uint64_t seed) {
+    seedRandom(seed);
+    if (LEVELLOAD(level.path) != 0) {
+        std::fprintf(stderr, "kobla-bench: %s: cannot load the level\n", level.path.c_str());
+        return false;
+    }
+    headlessReset();
+    headlessSetDemo(level.demo);
+    return true;
+}
+
+// Plays the level with its demo through GAMELOOP; `atFrame` sees every frame shown and returns
+// false to end the run. A level that ends starts again, demo and all.
+bool playLevel(const Level& level, uint64_t seed, const std::function<bool(int64_t)>& atFrame) {
+    int64_t shown = 0;
+    freshWorld();
+    for (;;) {
+        if (!loadLevel(level, seed)) return false;
+        if (level.between) level.between();
+        bool more = true;
+        headlessSetFrameHook([&](int64_t) {
+            more = atFrame(++shown);
+            if (level.between) level.between();
+            if (!more) throw HeadlessStop{};
+        });
+        try {
+            GAMELOOP();
+        } catch (const HeadlessStop&) {
+        }
+        headlessSetFrameHook(nullptr);
+        if (!more) return true;
+    }
+}
+
+// Frame costs: the time from one frame shown to the next, with the page shown in place (no copy
+// between the pages) and the headless driver's virtual sleep and present, so the figure is the
+// frame's own drawing and simulation.
+struct FrameCosts {
+    std::vector<double> micros;  // one per frame measured
+    int64_t allocations = 0;     // made during those frames
+};
+
+FrameCosts timeLevel(const Level& level, uint64_t seed, int64_t warmup, int64_t frames) {
+    FrameCosts costs;
+    costs.micros.reserve(size_t(frames));
+    setPages(1, 1);
+    Clock::time_point last = Clock::now();
+    int64_t lastShown = 0, allocatedBefore = 0;
+    Level timed = level;  // the clock starts again once the bench's hand is done
+    timed.between = [&] {
+        if (level.between) level.between();
+        allocatedBefore = allocations;
+        last = Clock::now();
+    };
+    playLevel(timed, seed, [&](int64_t shown) {
+        const Clock::time_point now = Clock::now();
+        if (shown > warmup && shown == lastShown + 1) {
+            costs.micros.push_back(microseconds(now - last));
+            costs.allocations += allocations - allocatedBefore;
+        }
+        lastShown = shown;
+        return int64_t(costs.micros.size()) < frames;
+    });
+    setPages(1, 0);
+    return costs;
+}
+
+void printFrameCosts(const std::string& name, const FrameCosts& costs) {
+    const double perFrame = costs.micros.empty() ? 0 : double(costs.allocations) / double(costs.micros.size());
+    char note[64];
+    std::snprintf(note, sizeof note, "   %.2f allocations a frame", perFrame);
+    printFigures(name, figuresOf(costs.micros), note);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stress frame step by step: the game loop's frame, its procedures called here in the game
+// loop's order with a clock around each group. The level starts in GAMELOOP, whose first frames
+// are the warm-up; the bench then takes over and plays on with the same keys. The demo holds no
+// Esc, so the in-game menu and the settings screen of the frame never open.
+
+enum Step { PLAYERSTEP, BACKGROUND, SPAWNS, BLOCKS_, CREATURES, PLAYERLAYERS, PARTICLES, GLOWS, EFFECTS, PANEL, TIMERS, STEPS };
+const char* const STEP_NAMES[STEPS] = {
+    "keys, block collisions, player, camera", "background", "lifts, fountains, spawners", "block pass",
+    "creatures (drawn, and their frame)", "player, death veil, darkness", "particles", "glow effects",
+    "block effects", "panel and overlays (flash, banner, fade)", "banner counter, sleep, timers"};
+
+struct StepClock {
+    double spent[STEPS] = {};
+    Clock::time_point mark = Clock::now();
+    void lap(Step s) {
+        const Clock::time_point now = Clock::now();
+        spent[s] += microseconds(now - mark);
+        mark = now;
+    }
+};
+
+// One frame of the game loop with the time of each step added to `clock`; false when the frame
+// ends the attempt (the loop would leave before showing it).
+bool timedFrame(StepClock& clock) {
+    constexpr int32_t TICKWRAP = 32768000;
+    clock.mark = Clock::now();
+    if (timerSeconds() - TIMETICK > 0.05) {
+        INTERVAL = (INTERVAL + 1) % TICKWRAP;
+        TIMETICK = timerSeconds();
+    }
+    INTERVALE = (INTERVALE + 1) % TICKWRAP;
+    if (PLAYER.HEALTH == 0 && DEATHKNELL == 0) return false;  // the bench keeps the player alive
+    if (PLAYER.HEALTH != 0) {
+        CHECKMOVEMENTS();
+        CHECKCOLLISIONS();
+        PLAYER.YVEL += 0.25f;
+        setPlayerPose();
+    }
+    movePlayer();
+    if (DEATHKNELL == 0) followPlayerWithCamera();
+    clock.lap(PLAYERSTEP);
+    DRAWBACKGROUND();
+    clock.lap(BACKGROUND);
+    CHECKSPAWNS();
+    clock.lap(SPAWNS);
+    // DRAWFOREGROUND
+    blockPass();
+    clock.lap(BLOCKS_);
+    creaturePass(false);
+    if (DEATHKNELL == 0 && FADEDIR == 0) CHECKENTCOLLISIONS();
+    clock.lap(CREATURES);
+    playerLayers();
+    clock.lap(PLAYERLAYERS);
+    particlePass();
+    clock.lap(PARTICLES);
+    creaturePass(true);
+    clock.lap(CREATURES);
+    dyingPlayerLayer();
+    clock.lap(PLAYERLAYERS);
+    lateEffectPass();
+    clock.lap(GLOWS);
+    if (DEATHKNELL == 0 && FADEDIR == 0) COLLIDEEFFECTS();
+    clock.lap(EFFECTS);
+    panelAndOverlays();
+    clock.lap(PANEL);
+    if (keyDown(Key::Esc) && FADEDIR == 0) return false;  // the menu would open
+    if (FADEIN == 255 && GAMERESULT != 0) return false;
+    if (INITIATIVE > -1) {
+        ++INITIATIVE;
+        if (INITIATIVE == 1024) INITIATIVE = -1;
+    }
+    sleep(GAMEDELAY);
+    ANIMATIONTICKER();
+    clock.lap(TIMERS);
+    return true;
+}
+
+struct Breakdown {
+    std::vector<double> steps[STEPS];
+    std::vector<double> whole;
+    uint64_t world = 0;  // the world after the last frame
+};
+
+Breakdown breakDown(const Level& level, uint64_t seed, int64_t warmup, int64_t frames) {
+    Breakdown result;
+    setPages(1, 1);
+    freshWorld();
+    if (!loadLevel(level, seed)) return result;
+    if (level.between) level.between();
+    headlessSetFrameHook([&](int64_t shown) {
+        if (level.between) level.between();
+        if (shown >= warmup) throw HeadlessStop{};
+    });
+    try {
+        GAMELOOP();
+    } catch (const HeadlessStop&) {
+    }
+    headlessSetFrameHook([&](int64_t) {
+        if (level.between) level.between();
+    });
+    for (int64_t f = 0; f < frames; ++f) {
+        StepClock clock;
+        if (!timedFrame(clock)) break;
+        double whole = 0;
+        for (int s = 0; s < STEPS; ++s) {
+            result.steps[s].push_back(clock.spent[s]);
+            whole += clock.spent[s];
+        }
+        result.whole.push_back(whole);
+    }
+    headlessSetFrameHook(nullptr);
+    setPages(1, 0);
+    result.world = worldHash();
+    return result;
+}
+
+// The world after the same frames played by GAMELOOP alone, to show that the breakdown plays the game's frames.
+uint64_t worldAfter(const Level& level, uint64_t seed, int64_t frames) {
+    playLevel(level, seed, [frames](int64_t shown) { return shown < frames; });
+    return worldHash();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The blitter against SDL2's software blits, on the same 640x480 ARGB buffers.
+
+// A source picture: varied colours, a quarter of them the transparent colour, alpha bytes of
+// every kind (none, full and partial), as sprites and the near background have them.
+Image sourcePicture(int32_t w, int32_t h) {
+    Image image{w, h, std::vector<uint32_t>(size_t(w) * size_t(h))};
+    uint32_t seed = 12345;
+    for (uint32_t& p : image.pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t r = seed >> 8;
+        const uint32_t alpha = (r & 3) == 0 ? 0 : (r & 3) == 1 ? 255 : (r >> 16) & 255;
+        p = (r >> 2 & 7) < 2 ? 0xFF00FFu | alpha << 24 : (alpha << 24) | (r * 2654435761u >> 8);
+    }
+    return image;
+}
+
+struct SdlBlit {
+    const char* name;
+    BlitMode mode;
+    int32_t alpha;
+    uint32_t format;         // how SDL2 reads the source pixels
+    SDL_BlendMode blend;
+    int alphaMod;            // 255: none
+    bool colourKey;
+    double goal;             // the ratio ours / SDL2 the blitter must reach
+};
+
+const SdlBlit SDL_BLITS[] = {
+    {"Copy / no blending", BlitMode::Copy, 255, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_NONE, 255, false, 0},
+    {"Transparent / colour key", BlitMode::Transparent, 255, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_NONE, 255, true, 1.0},
+    {"AlphaPerPixel / blend, pixel alpha", BlitMode::AlphaPerPixel, 255, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_BLEND, 255, false, 0.5},
+    {"AlphaBlend / blend, surface alpha", BlitMode::AlphaBlend, 160, SDL_PIXELFORMAT_RGB888, SDL_BLENDMODE_BLEND, 160, false, 0.5},
+    // SDL2 averages instead of blending at a surface alpha of exactly 128
+    {"AlphaBlend / blend, surface alpha 128", BlitMode::AlphaBlend, 127, SDL_PIXELFORMAT_RGB888, SDL_BLENDMODE_BLEND, 128, false, 0.5},
+    {"Additive / add", BlitMode::Additive, 200, SDL_PIXELFORMAT_RGB888, SDL_BLENDMODE_ADD, 200, false, 0.5},
+};
+
+// Where the sources go: the whole page once, or a grid of whole copies over it, off the pixel grid
+// of 16-byte rows.
+std::vector<SDL_Point> placesFor(int32_t w, int32_t h) {
+    std::vector<SDL_Point> places;
+    if (w == SCREEN_WIDTH) return {{0, 0}};
+    for (int32_t y = 5; y + h <= SCREEN_HEIGHT; y += h)
+        for (int32_t x = 3; x + w <= SCREEN_WIDTH; x += w) places.push_back({x, y});
+    return places;
+}
+
+// The median times of two ways of drawing, tried in turn `repeats` times so that both meet the same
+// state of the machine, the page set back before each try.
+template <class Ours, class Theirs>
+std::pair<double, double> medianTimes(int repeats, Image& page, const Image& backdrop, Ours ours, Theirs theirs) {
+    std::vector<double> a, b;
+    for (int warm = 0; warm < 3; ++warm) {
+        ours();
+        theirs();
+    }
+    for (int r = 0; r < repeats; ++r) {
+        page.pixels = backdrop.pixels;
+        Clock::time_point start = Clock::now();
+        ours();
+        a.push_back(microseconds(Clock::now() - start));
+        page.pixels = backdrop.pixels;
+        start = Clock::now();
+        theirs();
+        b.push_back(microseconds(Clock::now() - start));
+    }
+    return {figuresOf(a).median, figuresOf(b).median};
+}
+
+void printRatio(const std::string& name, int32_t w, int32_t h, double ours, double theirs, double goal) {
+    const double ratio = ours / theirs;
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    std::printf("%-40s %8s %9.1f %9.1f %8.2f", name.c_str(), size.c_str(), ours, theirs, ratio);
+    if (goal > 0) std::printf("   %s %.2f", ratio <= goal ? "within" : "MISSED", goal);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void benchBlitter(bool quick) {
+    const int repeats = quick ? 3 : 201;
+    std::printf("\n%-40s %8s %9s %9s %8s   (microseconds per screenful of blits, median of %d)\n",
+                "blit mode / SDL2 operation", "source", "ours", "theirs", "ratio", repeats);
+    Image page{SCREEN_WIDTH, SCREEN_HEIGHT, std::vector<uint32_t>(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT)};
+    const Image backdrop = sourcePicture(SCREEN_WIDTH, SCREEN_HEIGHT);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(page.pixels.data(), SCREEN_WIDTH, SCREEN_HEIGHT, 32,
+                                                             SCREEN_WIDTH * 4, SDL_PIXELFORMAT_ARGB8888);
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{64, 64}, std::pair{32, 32}}) {
+        Image source = sourcePicture(w, h);
+        const std::vector<SDL_Point> places = placesFor(w, h);
+        for (const SdlBlit& b : SDL_BLITS) {
+            SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormatFrom(source.pixels.data(), w, h, 32, w * 4, b.format);
+            SDL_SetSurfaceBlendMode(theirs, b.blend);
+            if (b.alphaMod != 255) SDL_SetSurfaceAlphaMod(theirs, Uint8(b.alphaMod));
+            if (b.colourKey) SDL_SetColorKey(theirs, SDL_TRUE, 0xFFFF00FFu);
+            const auto [ours, sdl] = medianTimes(
+                repeats, page, backdrop,
+                [&] {
+                    for (const SDL_Point& at : places) blit(&page, at.x, at.y, &source, b.mode, b.alpha);
+                },
+                [&] {
+                    for (SDL_Point at : places) {
+                        SDL_Rect to{at.x, at.y, w, h};
+                        SDL_BlitSurface(theirs, nullptr, target, &to);
+                    }
+                });
+            printRatio(b.name, w, h, ours, sdl, b.goal);
+            SDL_FreeSurface(theirs);
+        }
+        const auto [ours, copy] = medianTimes(
+            repeats, page, backdrop,
+            [&] {
+                for (const SDL_Point& at : places) blit(&page, at.x, at.y, &source, BlitMode::Copy);
+            },
+            [&] {
+                for (const SDL_Point& at : places)
+                    for (int32_t row = 0; row < h; ++row)
+                        std::memcpy(&page.pixels[size_t(at.y + row) * SCREEN_WIDTH + size_t(at.x)],
+                                    &source.pixels[size_t(row) * size_t(w)], size_t(w) * 4);
+            });
+        printRatio("Copy / memcpy of its rows", w, h, ours, copy, 1.1);
+    }
+    SDL_FreeSurface(target);
+}
+
+// What the SDL2 driver does to show a page (texture update, clear, copy, present; no vsync), with
+// the same window, renderer and texture settings, under the display there is or SDL's dummy one.
+void benchPresent(bool quick) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::printf("\npresenting: no video (%s)\n", SDL_GetError());
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("kobla-bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH,
+                                          SCREEN_HEIGHT, 0);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                        SCREEN_WIDTH, SCREEN_HEIGHT)
+                                    : nullptr;
+    if (texture) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        const Image page = sourcePicture(SCREEN_WIDTH, SCREEN_HEIGHT);
+        std::vector<double> times;
+        for (int f = 0; f < (quick ? 10 : 300); ++f) {
+            const Clock::time_point start = Clock::now();
+            SDL_UpdateTexture(texture, nullptr, page.pixels.data(), SCREEN_WIDTH * 4);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+            times.push_back(microseconds(Clock::now() - start));
+        }
+        printHeading("presenting a page", 0, int64_t(times.size()));
+        printFigures(std::string("  SDL2 driver: ") + SDL_GetCurrentVideoDriver() + " video, " + info.name + " renderer",
+                     figuresOf(times));
+    } else {
+        std::printf("\npresenting: %s\n", SDL_GetError());
+    }
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cases.
+
+std::vector<DemoStep> demoFor(const fs::path& demo) {
+    std::vector<DemoStep> steps;
+    std::string error;
+    if (fs::exists(demo) && !loadDemoFile(demo.string(), steps, error))
+        std::fprintf(stderr, "kobla-bench: %s\n", error.c_str());
+    return steps;
+}
+
+// Every level file of a folder, each with the demo of its name from the demo folder, if there is one.
+std::vector<Level> levelsIn(const fs::path& folder, const fs::path& demos, const std::string& label) {
+    std::vector<Level> levels;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored))
+        if (entry.path().extension() == ".lvl") {
+            const fs::path demo = demos / (entry.path().stem().string() + ".demo");
+            levels.push_back({label + entry.path().filename().string() + (fs::exists(demo) ? " (demo)" : ""),
+                              entry.path().string(), demoFor(demo), nullptr});
+        }
+    std::sort(levels.begin(), levels.end(), [](const Level& a, const Level& b) { return a.name < b.name; });
+    return levels;
+}
+
+std::string stressPath() { return (fs::temp_directory_path() / ("kobla-bench-stress-" + std::to_string(getpid()) + ".lvl")).string(); }
+
+int runHash(const Options& o) {
+    Level level{o.positional[0], o.positional[0], {}, nullptr};
+    const bool stress = level.path == "stress";
+    if (stress) {
+        level = {"stress", stressPath(), stressDemo(), holdStress};
+        if (!writeStressLevel(level.path)) return 1;
+    }
+    if (o.positional.size() == 2) {
+        std::string error;
+        if (!loadDemoFile(o.positional[1], level.demo, error)) {
+            std::fprintf(stderr, "kobla-bench: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    const int64_t frames = o.frames > 0 ? o.frames : 600;
+    Hash pages;
+    if (!playLevel(level, o.seed, [&](int64_t shown) {
+            const Image* page = visiblePage();
+            pages.words(page->pixels.data(), page->pixels.size() * 4);
+            return shown < frames;
+        }))
+        return 1;
+    if (stress) fs::remove(level.path);
+    std::printf("frames: %lld page: %016llx world: %016llx\n", static_cast<long long>(frames),
+                static_cast<unsigned long long>(pages.h), static_cast<unsigned long long>(worldHash()));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parseOptions(argc, argv, o)) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    // The replay tool's fixed settings: detail 2 (unless told otherwise), no speed fix, window mode, silent.
+    SETTING = SETTINGS{};
+    SETTING.BGDETAIL = o.detail;
+    startGame(false);
+    startWorld = worldBytes();
+
+    if (!o.stressFile.empty()) return writeStressLevel(o.stressFile) ? 0 : 1;
+    if (o.hash) return runHash(o);
+
+    const int64_t warmup = o.quick ? 5 : 100;
+    const int64_t levelFrames = o.quick ? 20 : 1000;
+    const int64_t stressFrames = o.quick ? 20 : 500;
+    if (!o.blitOnly) {
+        const fs::path source = KOBLA_SOURCE_DIR;
+        std::vector<Level> levels = levelsIn("lev", source / "assets" / "demos", "lev/");
+        for (Level& l : levelsIn(source / "tests" / "levels", source / "tests" / "levels", "tests/levels/"))
+            levels.push_back(std::move(l));
+        printHeading(("frame cost, detail " + std::to_string(o.detail)).c_str(), warmup, levelFrames);
+        for (const Level& level : levels) printFrameCosts(level.name, timeLevel(level, o.seed, warmup, levelFrames));
+
+        const std::string stress = stressPath();
+        if (!writeStressLevel(stress)) {
+            std::fprintf(stderr, "kobla-bench: %s: cannot write the stress level\n", stress.c_str());
+            return 1;
+        }
+        int64_t live = 0, alive = 0, counted = 0;
+        const Level stressLevel{"stress level", stress, stressDemo(), [&] {
+                                    holdStress();
+                                    for (const PIGMENTPARTICLE& p : PARTICLE) live += p.LIFE > 0;
+                                    for (int32_t e = 1; e <= NUMENTITY; ++e) alive += ENT[e].HEALTH > 0;
+                                    ++counted;
+                                }};
+        printHeading(("stress frame cost, detail " + std::to_string(o.detail)).c_str(), warmup, stressFrames);
+        printFrameCosts(stressLevel.name, timeLevel(stressLevel, o.seed, warmup, stressFrames));
+        std::printf("  %d blocks, on average %lld of %d creatures alive and %lld of %d particles live\n", NUMBLOCKS,
+                    static_cast<long long>(alive / counted), NUMENTITY, static_cast<long long>(live / counted),
+                    MAXPARTICLE + 1);
+
+        const Breakdown steps = breakDown(stressLevel, o.seed, warmup, stressFrames);
+        printHeading("stress frame by step", warmup, int64_t(steps.whole.size()));
+        for (int s = 0; s < STEPS; ++s) printFigures(std::string("  ") + STEP_NAMES[s], figuresOf(steps.steps[s]));
+        const bool same = steps.world == worldAfter(stressLevel, o.seed, warmup + int64_t(steps.whole.size()));
+        printFigures("  whole frame", figuresOf(steps.whole),
+                     same ? "" : "   (differs from the game loop's frames!)");
+        std::filesystem::remove(stress);
+    }
+    benchBlitter(o.quick);
+    benchPresent(o.quick);
+    return 0;
+}
