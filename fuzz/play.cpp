@@ -1,9 +1,11 @@
-// Fuzzes the whole engine: a mutated level is loaded and played headless for a few hundred frames
-// with keys taken from the input, in the compiled game folder's pictures and sounds.
+// Fuzzes the whole engine: a mutated level is loaded and played headless for up to a few hundred
+// frames with keys taken from the input, in the compiled game folder's pictures and sounds.
 //
 // The input is the level file; when it holds a zero byte, the bytes after the last one are the
 // keys, one byte for every four frames (bits: left, right, up, down, ctrl, space, shift, and Esc,
 // or Enter with any other key), so that a corpus entry is an ordinary level file with keys after it.
+// The run lasts as long as its keys, from 60 to 300 frames: short inputs run fast, long ones deep.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +21,8 @@
 
 namespace {
 
-constexpr int64_t FRAMES = 300;
+constexpr int64_t FEWEST_FRAMES = 60;
+constexpr int64_t MOST_FRAMES = 300;
 constexpr int32_t FRAMES_PER_KEY_BYTE = 4;
 // Walking right with jumps and shots, for inputs without keys of their own.
 const std::string DEFAULT_KEYS = "\x02\x02\x12\x02\x22\x02\x06\x12\x01\x01\x11\x41";
@@ -67,12 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     headlessReset();
     seedRandom(1);
     headlessSetDemo(keySteps(keys));
-    headlessSetFrameHook([](int64_t frame) {
-        if (frame >= FRAMES) throw HeadlessStop{};
+    const int64_t frames = std::clamp<int64_t>(int64_t(keys.size()) * FRAMES_PER_KEY_BYTE, FEWEST_FRAMES, MOST_FRAMES);
+    headlessSetFrameHook([frames](int64_t frame) {
+        if (frame >= frames) throw HeadlessStop{};
     });
     // Played again after a death, a restart or the exit, until the frames are used up.
     try {
-        for (int attempt = 0; attempt < 8 && headlessFrame() < FRAMES; ++attempt) {
+        for (int attempt = 0; attempt < 8 && headlessFrame() < frames; ++attempt) {
             if (LEVELLOAD(input->path()) < 0) break;
             const int64_t before = headlessFrame();
             GAMELOOP();

@@ -211,10 +211,19 @@ bool allTransparent(const Image* image) {
     return true;
 }
 
+// The scratch folders link to the game folder's files; the game folder itself stays as it was.
 class FaultsInGameFolder : public testing::Test {
 protected:
-    void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
-    void TearDown() override { freeGameResources(); }
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        firstLevel = readFile(FIRST_LEVEL);
+    }
+    void TearDown() override {
+        freeGameResources();
+        EXPECT_EQ(readFile(FIRST_LEVEL), firstLevel);
+    }
+    const std::string FIRST_LEVEL = std::string(KOBLA_GAME_DIR) + "/lev/one.lvl";
+    std::string firstLevel;
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
-// A minute of the soak: the test levels' demos replayed round after round in one process, the memory watched.
+// A minute of the soak: the first campaign levels' demos replayed round after round in one process, the memory watched.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 
@@ -19,10 +20,10 @@ constexpr const char* MAX_GROWTH_KB = "1024";
 }  // namespace
 
 TEST(Soak, AMinuteOfDemosKeepsItsMemory) {
-    const std::string levels = std::string(KOBLA_SOURCE_DIR) + "/tests/levels/";
+    const std::string demos = std::string(KOBLA_SOURCE_DIR) + "/assets/demos/";
     std::string command = std::string("cd '") + KOBLA_GAME_DIR + "' && ./kobla-soak --minutes 1 --max-growth " +
                           MAX_GROWTH_KB;
-    for (const char* name : {"walk", "goal"}) command += " '" + levels + name + ".lvl' '" + levels + name + ".demo'";
+    for (const char* name : {"one", "two", "three"}) command += std::string(" lev/") + name + ".lvl '" + demos + name + ".demo'";
     std::FILE* out = popen((command + " 2>&1").c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;
@@ -30,6 +31,8 @@ TEST(Soak, AMinuteOfDemosKeepsItsMemory) {
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
     const int status = pclose(out);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-    EXPECT_NE(text.find("soak: 6"), std::string::npos) << text;  // 60 s of game time and a little more
-    EXPECT_NE(text.find("VmRSS"), std::string::npos) << text;
+    std::smatch summary;
+    ASSERT_TRUE(std::regex_search(text, summary, std::regex("soak: ([0-9]+) s of game time, ([0-9]+) rounds"))) << text;
+    EXPECT_GE(std::stoi(summary[1]), 60) << text;
+    EXPECT_GE(std::stoi(summary[2]), 2) << text;  // the memory is compared across rounds
 }

@@ -19,7 +19,7 @@ const char* const USAGE =
     "usage: kobla-soak [--minutes N] [--max-growth KB] LEVEL DEMO [LEVEL DEMO ...]\n"
     "Plays every DEMO on its LEVEL headless, over and over, until N minutes of game time (default 60)\n"
     "have passed; prints the resident memory after the first round and at the end, and exits with\n"
-    "status 1 when it grew by more than KB kilobytes (default 1024).\n";
+    "status 1 when it grew by more than KB kilobytes (default 1024); and a line after every round.\n";
 
 struct Run {
     std::string level;
@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
         const long kb = residentKb();
         if (rounds == 1) startKb = kb;  // the first round allocates what every later one reuses
         if (kb > peakKb) peakKb = kb;
+        std::printf("soak: round %lld, %.0f s of game time, VmRSS %ld kB\n", static_cast<long long>(rounds), gameTime, kb);
     }
     const long endKb = residentKb();
     freeGameResources();

@@ -39,23 +39,25 @@ int64_t roundCoord(double v) {
 // The channels are mixed two at a time, red with blue and alpha with green, each in a 16-bit
 // lane of the pixel's 32-bit word; no lane can carry into the next.
 //
-// Vectors of eight pixels pass only between the helpers below, and every helper is inlined into
-// the loop that calls it: a call between the loop's AVX2 build and a helper of the common build
-// would pass the vectors differently on each side. So the warning about such calls is moot.
+// The helpers that take or give vectors of eight are always built into their caller (INTO_CALLER):
+// a copy of their own would be built for the common instruction set only, and would hand its
+// vectors over in another way than the AVX2 build of eachPixel expects (the optimiser inlines them
+// anyway, but sanitizer and debug builds do not). So no such vector ever passes between code built
+// for different processors, and the warning about it does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
-#define PIXEL_HELPER [[gnu::always_inline]] inline
+#define INTO_CALLER __attribute__((always_inline)) inline
 
 using Eight = uint32_t __attribute__((vector_size(32)));
 using EightLanes = uint16_t __attribute__((vector_size(32)));
 
 // x * f in each 16-bit lane, where f is the pixel's factor (at most 256) and no product passes 65535.
-PIXEL_HELPER uint32_t lanesTimes(uint32_t x, uint32_t f) { return x * f; }
-PIXEL_HELPER Eight lanesTimes(Eight x, Eight f) { return Eight(EightLanes(x) * EightLanes(f | f << 16)); }
+INTO_CALLER uint32_t lanesTimes(uint32_t x, uint32_t f) { return x * f; }
+INTO_CALLER Eight lanesTimes(Eight x, Eight f) { return Eight(EightLanes(x) * EightLanes(f | f << 16)); }
 
 // d + (s - d) * f / 256 in every channel, the division rounding down, for f in 0..256. It is
 // computed as (d * (256 - f) + s * f) / 256, the same number without negative values.
 template <class P>
-PIXEL_HELPER P mix(P s, P d, P f) {
+INTO_CALLER P mix(P s, P d, P f) {
     const P g = 256 - f;
     const P rb = ((lanesTimes(s & 0x00FF00FF, f) + lanesTimes(d & 0x00FF00FF, g)) >> 8) & 0x00FF00FF;
     const P ag = (lanesTimes((s >> 8) & 0x00FF00FF, f) + lanesTimes((d >> 8) & 0x00FF00FF, g)) & 0xFF00FF00;
@@ -64,7 +66,7 @@ PIXEL_HELPER P mix(P s, P d, P f) {
 
 // min(255, d + s * a / 256) in every channel, for one pixel and for eight; the eight have each
 // channel widened to 16 bits.
-PIXEL_HELPER uint32_t add(uint32_t s, uint32_t d, uint32_t a) {
+INTO_CALLER uint32_t add(uint32_t s, uint32_t d, uint32_t a) {
     uint32_t rb = (d & 0x00FF00FF) + ((lanesTimes(s & 0x00FF00FF, a) >> 8) & 0x00FF00FF);
     uint32_t ag = ((d >> 8) & 0x00FF00FF) + ((lanesTimes((s >> 8) & 0x00FF00FF, a) >> 8) & 0x00FF00FF);
     const uint32_t rbOver = rb & 0x01000100, agOver = ag & 0x01000100;  // a lane past 255
@@ -76,14 +78,14 @@ PIXEL_HELPER uint32_t add(uint32_t s, uint32_t d, uint32_t a) {
 using EightChannels = uint8_t __attribute__((vector_size(32)));
 using EightWideChannels = uint16_t __attribute__((vector_size(64)));
 
-PIXEL_HELPER Eight add(Eight s, Eight d, uint32_t a) {
+INTO_CALLER Eight add(Eight s, Eight d, uint32_t a) {
     const EightWideChannels part = __builtin_convertvector(EightChannels(s), EightWideChannels) * uint16_t(a) >> 8;
     const EightWideChannels sum = __builtin_convertvector(EightChannels(d), EightWideChannels) + part;
     return Eight(__builtin_convertvector(sum > 255 ? 255 : sum, EightChannels));
 }
 
 // Whether every one of the eight is 0.
-PIXEL_HELPER bool allZero(Eight v) {
+INTO_CALLER bool allZero(Eight v) {
     v |= __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);  // halved three times, each half ORed into the other
     v |= __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
     v |= __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
@@ -95,35 +97,35 @@ PIXEL_HELPER bool allZero(Eight v) {
 // That pays where the blend is dear and most of a source shows nothing: the additive glows,
 // flames and splashes are mostly of the transparent colour, the near backgrounds mostly of alpha 0.
 struct CopyOp {
-    PIXEL_HELPER static bool passesOver(Eight) { return false; }
+    INTO_CALLER static bool passesOver(Eight) { return false; }
     template <class P>
-    PIXEL_HELPER P operator()(P s, P) const { return s; }
+    INTO_CALLER P operator()(P s, P) const { return s; }
 };
 
 struct TransparentOp {
-    PIXEL_HELPER static bool passesOver(Eight) { return false; }
+    INTO_CALLER static bool passesOver(Eight) { return false; }
     template <class P>
-    PIXEL_HELPER P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : s & 0xFFFFFF; }
+    INTO_CALLER P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : s & 0xFFFFFF; }
 };
 
 struct AlphaPerPixelOp {
-    PIXEL_HELPER static bool passesOver(Eight s) { return allZero(s >> 24); }
+    INTO_CALLER static bool passesOver(Eight s) { return allZero(s >> 24); }
     template <class P>
-    PIXEL_HELPER P operator()(P s, P d) const { return (mix(s, d, s >> 24) & 0x00FFFFFF) | (d & 0xFF000000); }
+    INTO_CALLER P operator()(P s, P d) const { return (mix(s, d, s >> 24) & 0x00FFFFFF) | (d & 0xFF000000); }
 };
 
 struct AlphaBlendOp {
     uint32_t f;  // (alpha AND 255) + 1, 1..256
-    PIXEL_HELPER static bool passesOver(Eight) { return false; }
+    INTO_CALLER static bool passesOver(Eight) { return false; }
     template <class P>
-    PIXEL_HELPER P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : mix(s, d, P{} + f); }
+    INTO_CALLER P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : mix(s, d, P{} + f); }
 };
 
 struct AdditiveOp {
     uint32_t a;  // 0..255
-    PIXEL_HELPER static bool passesOver(Eight s) { return allZero((s & 0xFFFFFF) ^ TRANSPARENT_RGB); }
+    INTO_CALLER static bool passesOver(Eight s) { return allZero((s & 0xFFFFFF) ^ TRANSPARENT_RGB); }
     template <class P>
-    PIXEL_HELPER P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : add(s, d, a); }
+    INTO_CALLER P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : add(s, d, a); }
 };
 
 // Applies op(source pixel, target pixel) -> new target pixel over a clipped rectangle, row by

@@ -44,19 +44,22 @@ void drawIndicators(Image* page) {
 
 void click() { playSoundOnChannel(CLICKSOUND, CLICKCHANNEL); }
 
+// 1 - value for a flag read from the settings file, which may hold any int: saturating at the top.
+int32_t flipped(int32_t value) { return CINT(1.0L - value); }
+
 // Enter or Space on an item.
 void toggle(int32_t item) {
     switch (item) {
     case 1:
-        SETTING.FULLSCREEN = 1 - SETTING.FULLSCREEN;
+        SETTING.FULLSCREEN = flipped(SETTING.FULLSCREEN);
         openWindow(SETTING.FULLSCREEN != 0);
         setPages(1, 0);
         break;
     case 2:
-        SETTING.BGDETAIL = (SETTING.BGDETAIL + 1) % 3;
+        SETTING.BGDETAIL = static_cast<int32_t>((int64_t(SETTING.BGDETAIL) + 1) % 3);
         break;
     case 3:
-        SETTING.SPEEDFIX = 1 - SETTING.SPEEDFIX;
+        SETTING.SPEEDFIX = flipped(SETTING.SPEEDFIX);
         GAMEDELAY = SETTING.SPEEDFIX != 0 ? 1 : 10;
         break;
     case 6:

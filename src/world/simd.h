@@ -2,8 +2,9 @@
 #pragma once
 
 // Put before a function whose loops the compiler vectorises: on x86-64 it is also built for AVX2,
-// which tests eight singles or pixels where the common build tests four.
-#if defined(__x86_64__) && defined(__GNUC__)
+// which tests eight singles or pixels where the common build tests four. GCC only: clang (the fuzz
+// build) cannot build templates twice this way, and builds them once.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define WITH_AVX2_BUILD __attribute__((target_clones("avx2", "default")))
 #else
 #define WITH_AVX2_BUILD
