@@ -8,27 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "run_command.h"
 #include "scratch_dir.h"
 #include "world/levels.h"
 #include "world/world.h"
 
 namespace {
 
-struct BenchRun {
-    int status = -1;
-    std::string output;
-};
-
-BenchRun bench(const std::string& arguments) {
-    BenchRun run;
-    const std::string command = "cd '" KOBLA_GAME_DIR "' && ./kobla-bench " + arguments + " 2>/dev/null";
-    std::FILE* out = popen(command.c_str(), "r");
-    if (!out) return run;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, out)) run.output += buffer;
-    const int status = pclose(out);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+CommandRun bench(const std::string& arguments) {
+    return runCommand("cd '" KOBLA_GAME_DIR "' && ./kobla-bench " + arguments + " 2>/dev/null");
 }
 
 // The line that starts with `name` (after the indent), or empty.
@@ -59,7 +47,7 @@ void expectFigures(const std::string& output, const std::string& name, const std
 }  // namespace
 
 TEST(Bench, QuickRunPrintsEveryCase) {
-    const BenchRun run = bench("--quick");
+    const CommandRun run = bench("--quick");
     ASSERT_EQ(run.status, 0) << run.output;
     for (const char* level : {"tests/levels/walk.lvl (demo)", "tests/levels/goal.lvl (demo)", "tests/levels/creatures.lvl"}) {
         expectFigures(run.output, level);

@@ -1,5 +1,6 @@
 // The creature frame: shots that hit, remains, timers, gravity, blocks met, crushing, movement.
 #include <sys/wait.h>
+#include "run_command.h"
 #include <cstdio>
 #include <string>
 #include "creature_fixture.h"
@@ -404,12 +405,7 @@ TEST(CreaturesLevel, RunsThreeThousandFramesRoundTheShelteredPlayer) {
     // One creature of each kind, a lift and a fountain, all firing at a player shut in a box of walls.
     const std::string command = "cd '" KOBLA_GAME_DIR "' && ./kobla-replay --frames 3000 '" KOBLA_SOURCE_DIR
                                 "/tests/levels/creatures.lvl' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    EXPECT_EQ(output, "result: 0 frames: 3000 health: 5 vials: 0/0 x: 312 y: 240\n");
+    const CommandRun run = runCommand(command);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "result: 0 frames: 3000 health: 5 vials: 0/0 x: 312 y: 240\n");
 }

@@ -8,24 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "run_command.h"
+
 namespace {
 
-struct HashRun {
-    int status = -1;
-    std::string output;
-};
-
 // kobla-bench --hash replays a level headless and prints the hash of every page shown and of the world left.
-HashRun hashReplay(const std::string& arguments) {
-    HashRun run;
-    const std::string command = "cd '" KOBLA_GAME_DIR "' && ./kobla-bench --hash " + arguments + " 2>&1";
-    std::FILE* out = popen(command.c_str(), "r");
-    if (!out) return run;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, out)) run.output += buffer;
-    const int status = pclose(out);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+CommandRun hashReplay(const std::string& arguments) {
+    return runCommand("cd '" KOBLA_GAME_DIR "' && ./kobla-bench --hash " + arguments + " 2>&1");
 }
 
 const std::string LEVELS = KOBLA_SOURCE_DIR "/tests/levels/";
@@ -58,7 +47,7 @@ TEST(FrameHash, ReplaysShowTheRecordedFrames) {
         {"--detail 1 --frames 150 stress", "frames: 150 page: 20bbbe49d27bd1e8 world: 5bdd0aa4ac1963a1\n"},
     };
     for (const Case& c : cases) {
-        const HashRun run = hashReplay(c.arguments);
+        const CommandRun run = hashReplay(c.arguments);
         EXPECT_EQ(run.status, 0) << c.arguments << "\n" << run.output;
         EXPECT_EQ(run.output, c.expected) << "kobla-bench --hash " << c.arguments;
     }
@@ -94,7 +83,7 @@ TEST_P(FrameHashCampaign, DemoShowsTheRecordedFrames) {
     const int frames = demoFrames(demo) + 100;
     ASSERT_GT(frames, 100) << demo;
     const std::string arguments = "--frames " + std::to_string(frames) + " lev/" + c.level + ".lvl " + demo;
-    const HashRun run = hashReplay(arguments);
+    const CommandRun run = hashReplay(arguments);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "frames: " + std::to_string(frames) + " " + c.expected + "\n")
         << "kobla-bench --hash " << arguments;

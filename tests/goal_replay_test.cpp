@@ -7,34 +7,20 @@
 #include <sys/wait.h>
 
 #include "render/draw.h"
+#include "run_command.h"
 #include "scratch_dir.h"
 
 namespace {
 
-struct Replay {
-    int status = -1;
-    std::string output;
-};
-
-Replay replay(const std::string& arguments) {
-    Replay run;
-    std::string command =
-        std::string("cd '") + KOBLA_GAME_DIR + "' && ./kobla-replay " + arguments + " 2>&1";
-    std::FILE* out = popen(command.c_str(), "r");
-    if (!out) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0) run.output.append(buffer, n);
-    int status = pclose(out);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+CommandRun replay(const std::string& arguments) {
+    return runCommand(std::string("cd '") + KOBLA_GAME_DIR + "' && ./kobla-replay " + arguments + " 2>&1");
 }
 
 TEST(GoalReplay, TheDemoTakesEveryVialAndLeavesByTheOpenExit) {
     ScratchDir scratch;
     const std::string levels = std::string(KOBLA_SOURCE_DIR) + "/tests/levels/";
     // Frame 183 takes the last vial and shows the flash at full strength.
-    Replay run = replay("--seed 7 --frames 600 --shot 183:'" + scratch.file("flash.bmp") + "' '" + levels +
+    CommandRun run = replay("--seed 7 --frames 600 --shot 183:'" + scratch.file("flash.bmp") + "' '" + levels +
                         "goal.lvl' '" + levels + "goal.demo'");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: 1 "), std::string::npos) << run.output;

@@ -1,5 +1,6 @@
 // kobla-lint: every planted fault of a level is reported once, a clean level gives no report.
 #include <gtest/gtest.h>
+#include "run_command.h"
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -19,15 +20,9 @@ struct LintRun {
 LintRun lint(const std::string& arguments) {
     LintRun run;
     std::string command = std::string(KOBLA_GAME_DIR) + "/kobla-lint " + arguments + " 2>/dev/null";
-    std::FILE* out = popen(command.c_str(), "r");
-    if (!out) return run;
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, n);
-    int status = pclose(out);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(text);
+    const CommandRun ran = runCommand(command);
+    run.status = ran.status;
+    std::istringstream lines(ran.output);
     for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
     return run;
 }

@@ -12,27 +12,15 @@
 
 #include "scratch_dir.h"
 
+#include "run_command.h"
+
 namespace {
 
 const std::string LEVELS = KOBLA_SOURCE_DIR "/tests/levels/";
 
-struct ToolRun {
-    int status = -1;
-    std::string output;
-};
-
 // Runs the tool from the game folder, or another; stderr is kept apart so that the summary is the only output.
-ToolRun replay(const std::string& arguments, const std::string& folder = KOBLA_GAME_DIR) {
-    const std::string command =
-        "cd '" + folder + "' && '" KOBLA_GAME_DIR "/kobla-replay' " + arguments + " 2>/dev/null";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+CommandRun replay(const std::string& arguments, const std::string& folder = KOBLA_GAME_DIR) {
+    return runCommand("cd '" + folder + "' && '" KOBLA_GAME_DIR "/kobla-replay' " + arguments + " 2>/dev/null");
 }
 
 std::string fileBytes(const std::filesystem::path& path) {
@@ -43,14 +31,14 @@ std::string fileBytes(const std::filesystem::path& path) {
 }  // namespace
 
 TEST(Replay, WalksJumpsOntoThePlatformAndStopsAtTheWall) {
-    const ToolRun run = replay("--frames 150 '" + LEVELS + "walk.lvl' '" + LEVELS + "walk.demo'");
+    const CommandRun run = replay("--frames 150 '" + LEVELS + "walk.lvl' '" + LEVELS + "walk.demo'");
     EXPECT_EQ(run.status, 0);
     // stopped one pixel short of the wall at x 576, standing on the platform's top at y 384
     EXPECT_EQ(run.output, "result: 0 frames: 150 health: 5 vials: 0/0 x: 559 y: 368\n");
 }
 
 TEST(Replay, WithoutADemoThePlayerStands) {
-    const ToolRun run = replay("--frames 40 '" + LEVELS + "walk.lvl'");
+    const CommandRun run = replay("--frames 40 '" + LEVELS + "walk.lvl'");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "result: 0 frames: 40 health: 5 vials: 0/0 x: 200 y: 432\n");
 }
@@ -87,7 +75,7 @@ TEST(Replay, ExitStatus) {
         {"'" + LEVELS + "walk.demo'", 1},  // not a level
     };
     for (const Case& c : cases) {
-        const ToolRun run = replay(c.arguments);
+        const CommandRun run = replay(c.arguments);
         EXPECT_EQ(run.status, c.status) << c.arguments;
         EXPECT_EQ(run.output, "") << c.arguments;
     }
@@ -101,7 +89,7 @@ TEST(Replay, SavingInADemoLeavesTheSettingsFileAlone) {
                                        "40 none\n1 esc\n20 none\n1 enter\n12 none\n1 enter\n"    // save to slot 1
                                        "10 none\n1 esc\n20 none\n1 down\n12 none\n1 enter\n"     // the load dialog
                                        "12 none\n1 enter\n");                                  // load slot 1
-    const ToolRun run = replay("--frames 300 '" + LEVELS + "walk.lvl' '" + demo + "'", dir.path());
+    const CommandRun run = replay("--frames 300 '" + LEVELS + "walk.lvl' '" + demo + "'", dir.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output.substr(0, 10), "result: 1 ");
     EXPECT_FALSE(std::filesystem::exists(dir.file("kobla.cfg")));
