@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include "loop_world.h"
 #include "world/world.h"
 
 struct CreatureWorld : ::testing::Test {
@@ -38,16 +39,7 @@ struct CreatureWorld : ::testing::Test {
     }
 
     static OBJECT& addBlock(int32_t x, int32_t y, int32_t w, int32_t h, int32_t solidity = 1, int32_t effect = 0) {
-        OBJECT& b = BLOCKS[++NUMBLOCKS];
-        b = OBJECT{};
-        b.XPOS = x;
-        b.YPOS = y;
-        b.WIDTH = w;
-        b.HEIGHT = h;
-        b.SOLIDITY = solidity;
-        b.EFFECT = effect;
-        b.ANIM = 1;
-        return b;
+        return BLOCKS[::addBlock(x, y, w, h, solidity, effect)];
     }
 
     static PIGMENTPARTICLE& putParticle(int slot, float x, float y, int32_t colour = 1, float life = 4) {
