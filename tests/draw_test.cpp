@@ -111,7 +111,9 @@ TEST_F(Drawing, BlendModesMatchTheirFormulasOnRandomPixels) {
         Image source = makeImage(64, 64, 0), target = makeImage(64, 64, 0);
         for (auto& p : source.pixels) p = next() % 8 == 0 ? (next() & 0xFF000000) | 0xFF00FF : next();
         for (auto& p : target.pixels) p = next();
-        for (int32_t alpha : {-300, -256, -1, 0, 1, 100, 127, 128, 254, 255, 256, 512, 1000}) {
+        std::vector<int32_t> alphas = {-300, -256, -1, 256, 512, 1000};
+        for (int32_t alpha = 0; alpha <= 255; ++alpha) alphas.push_back(alpha);  // every weight has its own path
+        for (int32_t alpha : alphas) {
             Image result = target;
             blit(&result, 0, 0, &source, mode, alpha);
             for (size_t i = 0; i < result.pixels.size(); ++i)

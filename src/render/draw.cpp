@@ -12,6 +12,10 @@
 #include "render/quit.h"
 #include "world/simd.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 Image pages[2];
@@ -121,6 +125,16 @@ struct AlphaBlendOp {
     INTO_CALLER P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : mix(s, d, P{} + f); }
 };
 
+// AlphaBlend at a weight of exactly one half: (s + d) / 2 in every channel, rounding down, without
+// multiplying (the halved differences cannot carry into the next channel).
+struct HalfBlendOp {
+    INTO_CALLER static bool passesOver(Eight) { return false; }
+    template <class P>
+    INTO_CALLER P operator()(P s, P d) const {
+        return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : (s & d) + (((s ^ d) >> 1) & 0x7F7F7F7F);
+    }
+};
+
 struct AdditiveOp {
     uint32_t a;  // 0..255
     INTO_CALLER static bool passesOver(Eight s) { return allZero((s & 0xFFFFFF) ^ TRANSPARENT_RGB); }
@@ -145,6 +159,48 @@ WITH_AVX2_BUILD void eachPixel(uint32_t* dst, int64_t dstPitch, const uint32_t* 
         }
         for (; x < w; ++x) dst[x] = op(src[x], dst[x]);
     }
+}
+
+#if defined(__x86_64__)
+// AlphaBlend's own loop for processors with AVX2, for weights f of 1..255 (so that f and 256 - f
+// are both bytes): the same pixels as AlphaBlendOp, with half the multiplications. With every
+// channel c taken as the signed byte c - 128, s * f + d * (256 - f) is 32768 more than
+// (s - 128) * f + (d - 128) * (256 - f), which one multiply-and-add instruction forms for sixteen
+// channels at once, exactly (it lies in -32768..32512); shifted down 8 and given back its 128 it
+// is the mixed channel.
+__attribute__((target("avx2"))) void alphaBlendAvx2(uint32_t* dst, int64_t dstPitch, const uint32_t* src,
+                                                  int64_t srcPitch, int64_t w, int64_t h, uint32_t f) {
+    const __m256i weights = _mm256_set1_epi16(int16_t(f | (256 - f) << 8));  // f with s, 256 - f with d
+    const __m256i half = _mm256_set1_epi8(char(0x80));
+    const __m256i rgb = _mm256_set1_epi32(0xFFFFFF);
+    const __m256i transparent = _mm256_set1_epi32(TRANSPARENT_RGB);
+    for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
+        int64_t x = 0;
+        for (; x + 8 <= w; x += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+            const __m256i sc = _mm256_xor_si256(s, half), dc = _mm256_xor_si256(d, half);
+            const __m256i low = _mm256_srai_epi16(_mm256_maddubs_epi16(weights, _mm256_unpacklo_epi8(sc, dc)), 8);
+            const __m256i high = _mm256_srai_epi16(_mm256_maddubs_epi16(weights, _mm256_unpackhi_epi8(sc, dc)), 8);
+            const __m256i mixed = _mm256_xor_si256(_mm256_packs_epi16(low, high), half);
+            const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(s, rgb), transparent);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_blendv_epi8(mixed, d, clear));
+        }
+        for (; x < w; ++x) dst[x] = AlphaBlendOp{f}(src[x], dst[x]);
+    }
+}
+
+const bool HAS_AVX2 = __builtin_cpu_supports("avx2");
+#endif
+
+// AlphaBlend's loops: halving, AVX2's, or the common one.
+void alphaBlend(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch, int64_t w, int64_t h,
+                uint32_t f) {
+    if (f == 128) return eachPixel(dst, dstPitch, src, srcPitch, w, h, HalfBlendOp{});
+#if defined(__x86_64__)
+    if (HAS_AVX2 && f < 256) return alphaBlendAvx2(dst, dstPitch, src, srcPitch, w, h, f);
+#endif
+    eachPixel(dst, dstPitch, src, srcPitch, w, h, AlphaBlendOp{f});
 }
 
 void blitClipped(Image* target, double x, double y, const Image* source, int64_t sx1, int64_t sy1,
@@ -178,7 +234,7 @@ void blitClipped(Image* target, double x, double y, const Image* source, int64_t
     case BlitMode::AlphaPerPixel: eachPixel(dst, dp, src, sp, w, h, AlphaPerPixelOp{}); break;
     case BlitMode::AlphaBlend:
         // only an argument of 0 draws nothing: 256 keeps a weight of 1/256
-        if (alpha != 0) eachPixel(dst, dp, src, sp, w, h, AlphaBlendOp{uint32_t(a + 1)});
+        if (alpha != 0) alphaBlend(dst, dp, src, sp, w, h, uint32_t(a + 1));
         break;
     case BlitMode::Additive:
         if (a != 0) eachPixel(dst, dp, src, sp, w, h, AdditiveOp{uint32_t(a)});  // 0 adds nothing
