@@ -38,10 +38,24 @@ Image numbered(int32_t w, int32_t h) {
 
 uint32_t at(const Image& image, int32_t x, int32_t y) { return image.pixels[size_t(y) * image.width + x]; }
 
+// The blit tests run with the loops written by hand for the processor's AVX2 and AVX-512 (where
+// it has them) and with the loops the compiler builds from the pixel formulas.
+class BlitLoops : public Drawing, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        Drawing::SetUp();
+        blitWithCommonLoops(GetParam());
+    }
+    void TearDown() override { blitWithCommonLoops(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Processor, BlitLoops, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "CommonLoops" : "FastestLoops"; });
+
 // ---------------------------------------------------------------------------------------------
 // Blit modes, one pixel pair at a time.
 
-TEST_F(Drawing, BlitModesOnChosenPixelPairs) {
+TEST_P(BlitLoops, BlitModesOnChosenPixelPairs) {
     struct Case {
         BlitMode mode;
         uint32_t source, target;
@@ -104,7 +118,7 @@ uint32_t referenceBlend(BlitMode mode, uint32_t s, uint32_t d, int32_t alpha) {
     return out;
 }
 
-TEST_F(Drawing, BlendModesMatchTheirFormulasOnRandomPixels) {
+TEST_P(BlitLoops, BlendModesMatchTheirFormulasOnRandomPixels) {
     uint32_t state = 12345;
     auto next = [&] { return state = state * 1664525u + 1013904223u; };
     for (BlitMode mode : {BlitMode::AlphaPerPixel, BlitMode::AlphaBlend, BlitMode::Additive}) {
@@ -123,9 +137,9 @@ TEST_F(Drawing, BlendModesMatchTheirFormulasOnRandomPixels) {
     }
 }
 
-// Rows are drawn eight pixels at a time and the rest one at a time: every width and place of a
-// row gives the formulas' pixels.
-TEST_F(Drawing, EveryRowWidthAndPlaceBlendsByTheFormulas) {
+// Rows are drawn eight or sixteen pixels at a time and the rest one at a time or under a mask:
+// every width and place of a row gives the formulas' pixels.
+TEST_P(BlitLoops, EveryRowWidthAndPlaceBlendsByTheFormulas) {
     uint32_t state = 777;
     auto next = [&] { return state = state * 1664525u + 1013904223u; };
     for (int32_t width = 1; width <= 19; ++width) {

@@ -190,27 +190,68 @@ __attribute__((target("avx2"))) void alphaBlendAvx2(uint32_t* dst, int64_t dstPi
     }
 }
 
-const bool HAS_AVX2 = __builtin_cpu_supports("avx2");
+// Copy's loop for processors with AVX-512: sixty-four bytes at a time and the rest of the row
+// under a mask. On small sprites it keeps up with memcpy, where eight pixels at a time fall behind.
+__attribute__((target("avx512f"))) void copyAvx512(uint32_t* dst, int64_t dstPitch, const uint32_t* src,
+                                                 int64_t srcPitch, int64_t w, int64_t h) {
+    for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
+        int64_t x = 0;
+        for (; x + 16 <= w; x += 16) _mm512_storeu_si512(dst + x, _mm512_loadu_si512(src + x));
+        if (x < w) {
+            const auto rest = __mmask16((1u << (w - x)) - 1);
+            _mm512_mask_storeu_epi32(dst + x, rest, _mm512_maskz_loadu_epi32(rest, src + x));
+        }
+    }
+}
+
 #endif
+
+// Whether the loops written for AVX2 and AVX-512 are used: where the processor has them, unless
+// blitWithCommonLoops asked for the common ones.
+bool useAvx2 = false, useAvx512 = false;
+
+void chooseLoops(bool common) {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    useAvx2 = !common && __builtin_cpu_supports("avx2");
+    useAvx512 = !common && __builtin_cpu_supports("avx512f");
+#endif
+}
+
+[[gnu::constructor]] void chooseFastestLoops() { chooseLoops(false); }
+
+void copy(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch, int64_t w, int64_t h) {
+#if defined(__x86_64__)
+    if (useAvx512) return copyAvx512(dst, dstPitch, src, srcPitch, w, h);
+#endif
+    eachPixel(dst, dstPitch, src, srcPitch, w, h, CopyOp{});
+}
 
 // AlphaBlend's loops: halving, AVX2's, or the common one.
 void alphaBlend(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch, int64_t w, int64_t h,
                 uint32_t f) {
     if (f == 128) return eachPixel(dst, dstPitch, src, srcPitch, w, h, HalfBlendOp{});
 #if defined(__x86_64__)
-    if (HAS_AVX2 && f < 256) return alphaBlendAvx2(dst, dstPitch, src, srcPitch, w, h, f);
+    if (useAvx2 && f < 256) return alphaBlendAvx2(dst, dstPitch, src, srcPitch, w, h, f);
 #endif
     eachPixel(dst, dstPitch, src, srcPitch, w, h, AlphaBlendOp{f});
 }
 
 void blitClipped(Image* target, double x, double y, const Image* source, int64_t sx1, int64_t sy1,
+                 int64_t sx2, int64_t sy2, BlitMode mode, int32_t alpha);
+
+// An image drawn onto itself: its rows would overlap, so it is drawn from a copy. Kept apart, so
+// that the many small blits of a frame do not pay for the copy's place on the stack.
+[[gnu::noinline]] void blitOntoItself(Image* image, double x, double y, int64_t sx1, int64_t sy1, int64_t sx2,
+                                      int64_t sy2, BlitMode mode, int32_t alpha) {
+    const Image copy = *image;
+    blitClipped(image, x, y, &copy, sx1, sy1, sx2, sy2, mode, alpha);
+}
+
+void blitClipped(Image* target, double x, double y, const Image* source, int64_t sx1, int64_t sy1,
                  int64_t sx2, int64_t sy2, BlitMode mode, int32_t alpha) {
     if (!target || !source) return;
-    if (source == target) {  // overlapping rows: blit from a copy
-        Image copy = *source;
-        blitClipped(target, x, y, &copy, sx1, sy1, sx2, sy2, mode, alpha);
-        return;
-    }
+    if (source == target) return blitOntoItself(target, x, y, sx1, sy1, sx2, sy2, mode, alpha);
     sx1 = std::max<int64_t>(sx1, 0);
     sy1 = std::max<int64_t>(sy1, 0);
     sx2 = std::min<int64_t>(sx2, source->width - 1);
@@ -229,7 +270,7 @@ void blitClipped(Image* target, double x, double y, const Image* source, int64_t
     const uint32_t* src = source->pixels.data() + sy1 * source->width + sx1;
     const int64_t dp = target->width, sp = source->width;
     switch (mode) {
-    case BlitMode::Copy: eachPixel(dst, dp, src, sp, w, h, CopyOp{}); break;
+    case BlitMode::Copy: copy(dst, dp, src, sp, w, h); break;
     case BlitMode::Transparent: eachPixel(dst, dp, src, sp, w, h, TransparentOp{}); break;
     case BlitMode::AlphaPerPixel: eachPixel(dst, dp, src, sp, w, h, AlphaPerPixelOp{}); break;
     case BlitMode::AlphaBlend:
@@ -276,6 +317,8 @@ int64_t isqrt(int64_t n) {
 Image* page(int index) { return &pages[index]; }
 
 }  // namespace
+
+void blitWithCommonLoops(bool common) { chooseLoops(common); }
 
 // ---------------------------------------------------------------------------------------------
 // Pages.

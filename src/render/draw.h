@@ -45,6 +45,9 @@ void cutImage(const Image* source, int32_t x1, int32_t y1, int32_t x2, int32_t y
 void blit(Image* target, double x, double y, const Image* source, BlitMode mode, int32_t alpha = 255);
 void blit(Image* target, double x, double y, const Image* source, int32_t sx1, int32_t sy1, int32_t sx2,
           int32_t sy2, BlitMode mode, int32_t alpha = 255);
+// true: blits use only the loops the compiler builds from the pixel formulas, not those written by
+// hand for AVX2 and AVX-512 (the pixels are the same; tests compare them). false: the fastest.
+void blitWithCommonLoops(bool common);
 
 // Shapes and pixels: opaque, corners inclusive.
 void drawLine(Image* target, double x1, double y1, double x2, double y2, uint32_t colour);
