@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -129,16 +129,23 @@ std::pair<int, int> parsePair(const std::string& where, const std::string& text,
     return {parseInt(where, text.substr(0, p)), parseInt(where, text.substr(p + 1))};
 }
 
+struct Words {
+    std::vector<std::string> words;
+    Props props;
+};
+
 // Splits "word key=value key=value" into the leading words and the key=value properties.
-void splitWords(const std::string& line, std::vector<std::string>& words, Props& props) {
+Words splitWords(const std::string& line) {
+    Words out;
     std::stringstream ss(line);
     std::string w;
     while (ss >> w) {
         auto eq = w.find('=');
-        if (eq != std::string::npos) props[w.substr(0, eq)] = w.substr(eq + 1);
-        else if (props.empty()) words.push_back(w);
-        else props[w] = "1";  // a bare flag after the properties, e.g. "tile"
+        if (eq != std::string::npos) out.props[w.substr(0, eq)] = w.substr(eq + 1);
+        else if (out.props.empty()) out.words.push_back(w);
+        else out.props[w] = "1";  // a bare flag after the properties, e.g. "tile"
     }
+    return out;
 }
 
 class Compiler {
@@ -214,9 +221,7 @@ private:
     }
 
     void background(const std::string& where, const std::string& rest) {
-        std::vector<std::string> words;
-        Props props;
-        splitWords(rest, words, props);
+        const std::vector<std::string> words = splitWords(rest).words;
         if (words.size() != 2 || (words[0] != "%RAIN" && words[0] != "%DARK" && words[0] != "%TILE"))
             fail(where, "background needs %RAIN, %DARK or %TILE and a number");
         far_ = words[0];
@@ -234,19 +239,21 @@ private:
     }
 
     void start(const std::string& where, const std::string& rest) {
-        std::vector<std::string> words;
-        Props props;
-        splitWords(rest, words, props);
+        auto [words, props] = splitWords(rest);
         if (words.size() == 1 && words[0].size() == 1) {
-            startChar_ = words[0][0];
-            return;  // placed where the character stands in the map
+            startChar_ = words[0][0];  // placed where the character stands in the map
         } else if (props.count("at")) {
             auto [c, r] = parsePair(where, props["at"], ',');
-            startX_ = c * CELL + 8;
-            startY_ = r * CELL + 16;
+            startInCell(c, r);
         } else if (props.count("px")) {
             std::tie(startX_, startY_) = parsePair(where, props["px"], ',');
+            startSet_ = true;
         } else fail(where, "start needs a map character, at=COL,ROW or px=X,Y");
+    }
+
+    void startInCell(int col, int row) {
+        startX_ = col * CELL + 8;
+        startY_ = row * CELL + 16;
         startSet_ = true;
     }
 
@@ -294,9 +301,7 @@ private:
     }
 
     void def(const std::string& where, const std::string& rest) {
-        std::vector<std::string> words;
-        Props props;
-        splitWords(rest, words, props);
+        auto [words, props] = splitWords(rest);
         if (words.empty()) fail(where, "def needs a name");
         BlockDef d = words.size() > 1 ? templateFor(where, words[1]) : BlockDef{};
         applyBlockProps(where, d, props);
@@ -304,9 +309,7 @@ private:
     }
 
     void ctype(const std::string& where, const std::string& rest) {
-        std::vector<std::string> words;
-        Props props;
-        splitWords(rest, words, props);
+        auto [words, props] = splitWords(rest);
         if (words.empty()) fail(where, "ctype needs a name");
         CreatureDef d = words.size() > 1 ? creatureTemplate(where, words[1]) : CreatureDef{};
         applyCreatureProps(where, d, props);
@@ -322,9 +325,7 @@ private:
     // legend C TEMPLATE [props]: map character C is a block of that template; with name=N all its
     // cells form one named block. legend C creature CTYPE [props]: each C is a creature.
     void legend(const std::string& where, const std::string& rest) {
-        std::vector<std::string> words;
-        Props props;
-        splitWords(rest, words, props);
+        auto [words, props] = splitWords(rest);
         if (words.size() < 2 || words[0].size() != 1) fail(where, "legend needs a character and a template");
         Legend l;
         l.where = where;
@@ -343,9 +344,7 @@ private:
     }
 
     void block(const std::string& where, const std::string& rest) {
-        std::vector<std::string> words;
-        Props props;
-        splitWords(rest, words, props);
+        auto [words, props] = splitWords(rest);
         if (words.size() != 2) fail(where, "block needs a name and a template");
         Block b;
         b.name = words[0];
@@ -360,9 +359,7 @@ private:
     }
 
     void creature(const std::string& where, const std::string& rest) {
-        std::vector<std::string> words;
-        Props props;
-        splitWords(rest, words, props);
+        auto [words, props] = splitWords(rest);
         if (words.size() != 2) fail(where, "creature needs a name and a creature type");
         Creature c;
         c.name = words[0];
@@ -400,8 +397,6 @@ private:
             if (l.name == name) fail(where, "block " + name + " defined twice");
     }
 
-    // Map blocks, in legend order; each character's cells in row-major order. Tiled characters
-    // merge horizontal runs, then stack runs of equal span on consecutive rows.
     // The edge piece for a cell of an edge-tiled character: the tile set holds 16 pieces, four rows
     // (top exposed, neither, bottom exposed, both) of four columns (left exposed, neither, right
     // exposed, both). A side is exposed where the neighbour is not of the same tile set; the map's
@@ -420,6 +415,8 @@ private:
         return base + row * 4 + col;
     }
 
+    // Map blocks, in legend order; each character's cells in row-major order. Tiled characters
+    // merge horizontal runs, then stack runs of equal span on consecutive rows.
     void placeMapBlocks() {
         auto cell = [&](int r, int c) { return c < static_cast<int>(map_[r].size()) ? map_[r][c] : ' '; };
         for (int r = 0; r < static_cast<int>(map_.size()); ++r)
@@ -427,9 +424,7 @@ private:
                 char ch = cell(r, c);
                 if (ch == ' ' || ch == '.') continue;
                 if (ch == startChar_) {
-                    startX_ = c * CELL + 8;
-                    startY_ = r * CELL + 16;
-                    startSet_ = true;
+                    startInCell(c, r);
                     continue;
                 }
                 if (!legend_.count(ch)) fail(mapLines_[r], std::string("map character '") + ch + "' has no legend");
