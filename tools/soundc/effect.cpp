@@ -8,7 +8,6 @@
 //   seed 4                and where its noise starts.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "soundc.h"
 #include "synth.h"
@@ -33,7 +32,6 @@ std::vector<float> compileEffect(const std::string& path) {
     std::vector<Layer> layers;
     for (const SourceLine& line : readSource(path)) {
         const std::string& key = line.words[0];
-        const std::vector<std::string> values(line.words.begin() + 1, line.words.end());
         if (key == "layer") {
             layers.push_back(Layer{});
             layers.back().seed = uint32_t(layers.size());
@@ -55,6 +53,7 @@ std::vector<float> compileEffect(const std::string& path) {
             layers.back().seed = uint32_t(std::clamp(sourceNumber(path, line, 1), 0.0, 4294967295.0));
         } else {
             std::string error;
+            const std::vector<std::string> values(line.words.begin() + 1, line.words.end());
             if (!setPatchValue(layers.back().patch, key, values, error)) sourceError(path, line.number, error);
         }
     }

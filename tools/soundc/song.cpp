@@ -16,7 +16,6 @@
 // that the track repeats seamlessly.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 
 #include "soundc.h"
@@ -228,7 +227,7 @@ Stereo compileSong(const std::string& path) {
         const Patch& patch = song.instruments[n.instrument].second;
         renderVoice(patch, n.frequency, double(n.length) * stepSeconds, n.velocity, seed++, voice);
         const size_t start = size_t(std::lround(double(n.step) * stepSeconds * SAMPLE_RATE));
-        const double angle = (patch.pan + 1) * 3.14159265358979323846 / 4;  // equal-power pan
+        const double angle = (patch.pan + 1) * PI / 4;  // equal-power pan
         const float left = float(std::cos(angle)), right = float(std::sin(angle)), echo = float(patch.echoSend);
         for (size_t i = 0; i < voice.size(); ++i) {
             const size_t at = (start + i) % total;  // what rings past the end carries into the start

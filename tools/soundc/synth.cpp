@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 constexpr double MAX_SECONDS = 60;  // the longest curve, envelope stage or note
 
 double interpolate(double a, double b, double f, bool logarithmic) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 constexpr int SAMPLE_RATE = 22050;
+constexpr double PI = 3.14159265358979323846;
 
 // A value over time: straight lines between (seconds, value) points, or lines in the logarithm
 // (for frequencies, so that a sweep moves evenly through the octaves). Before the first point
