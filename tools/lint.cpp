@@ -1,10 +1,11 @@
 // kobla-lint LEVEL...: checks level files against the format and the numbers the game relies on.
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
-#include <vector>
 #include "world/fields.h"
 #include "world/levelread.h"
 #include "world/world.h"
@@ -17,6 +18,11 @@ constexpr int32_t LAST_SOUND = 16;
 constexpr int32_t LAST_FLAG = 32;
 
 const char* const ANIMATION_NAMES[8] = {"WALKE", "WALKW", "IDLEE", "IDLEW", "HURTE", "HURTW", "ATTACKE", "ATTACKW"};
+
+// A creature's animations in the order of the names above, which is the file's.
+std::array<const ANIMATION*, 8> animationsOf(const ENTITY& e) {
+    return {&e.WALKE, &e.WALKW, &e.IDLEE, &e.IDLEW, &e.HURTE, &e.HURTW, &e.ATTACKE, &e.ATTACKW};
+}
 
 class Lint {
 public:
@@ -119,8 +125,7 @@ private:
             for (const char* what : {"x", "y", "width", "height", "kind", "health"}) field(where, what, true);
             for (int k = 1; k <= 8; ++k) field(where, "PARAMETER(" + std::to_string(k) + ")", true);
             for (int k = 1; k <= 4; ++k) field(where, "SOUNDPLAY(" + std::to_string(k) + ")", true);
-            const ANIMATION* anims[8] = {&ENT[n].WALKE, &ENT[n].WALKW, &ENT[n].IDLEE, &ENT[n].IDLEW,
-                                         &ENT[n].HURTE, &ENT[n].HURTW, &ENT[n].ATTACKE, &ENT[n].ATTACKW};
+            const auto anims = animationsOf(ENT[n]);
             for (int a = 0; a < 8; ++a) {
                 field(where, std::string(ANIMATION_NAMES[a]) + " frame count", true);
                 for (int k = 1; k <= anims[a]->NUMANIM; ++k)
@@ -167,11 +172,11 @@ private:
         case 4: blockNumber(where, "teleporter target", P[1]); break;
         case 5: inRange(where, "lock key", P[1], 1, 2); break;
         case 6:  // switch
-            blockNumber(where, "switch target", P[1] < 0 ? -static_cast<int64_t>(P[1]) : P[1]);
+            blockNumber(where, "switch target", std::abs(int64_t{P[1]}));
             if (P[2] > 0) blockNumber(where, "swap switch partner", P[2]);
             break;
         case 9:  // pressure plate
-            if (P[1] != 0) blockNumber(where, "pressure plate target", P[1] < 0 ? -static_cast<int64_t>(P[1]) : P[1]);
+            if (P[1] != 0) blockNumber(where, "pressure plate target", std::abs(int64_t{P[1]}));
             break;
         case 12:  // trigger
             if (P[1] > 0) creatureNumber(where, "trigger", P[1]);
@@ -198,7 +203,7 @@ private:
             blockNumber(where, "duplicator model (touched)", P[2]);
             blockNumber(where, "duplicator model (untouched)", P[3]);
             break;
-        case 21: blockNumber(where, "dial switch target", P[1] < 0 ? -static_cast<int64_t>(P[1]) : P[1]); break;
+        case 21: blockNumber(where, "dial switch target", std::abs(int64_t{P[1]})); break;
         default: break;
         }
     }
@@ -211,7 +216,7 @@ private:
         for (int k = 1; k <= 4; ++k) inRange(where, "SOUNDPLAY(" + std::to_string(k) + ") sound", e.SOUNDPLAY[k], 0, LAST_SOUND);
         if (P[7] < 0) scriptNumber(where, "hurt script", -static_cast<int64_t>(P[7]));
         if (P[8] < 0) scriptNumber(where, "death script", -static_cast<int64_t>(P[8]));
-        const ANIMATION* anims[8] = {&e.WALKE, &e.WALKW, &e.IDLEE, &e.IDLEW, &e.HURTE, &e.HURTW, &e.ATTACKE, &e.ATTACKW};
+        const auto anims = animationsOf(e);
         for (int a = 0; a < 8; ++a)
             for (int k = 1; k <= anims[a]->NUMANIM; ++k)
                 inRange(where, std::string(ANIMATION_NAMES[a]) + " frame " + std::to_string(k) + ": enemy sprite",
