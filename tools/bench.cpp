@@ -13,6 +13,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entities/entities.h"
@@ -22,6 +23,7 @@
 #include "render/draw.h"
 #include "render/layers.h"
 #include "render/render.h"
+#include "shell/settingsfile.h"
 #include "shell/shell.h"
 #include "world/levels.h"
 #include "world/world.h"
@@ -139,33 +141,29 @@ struct Hash {
 
 // The world as the frames leave it: the arrays and every value a frame or a level start changes,
 // including those a level load keeps from the run before.
+std::vector<std::pair<void*, size_t>> worldParts() {
+    std::vector<std::pair<void*, size_t>> parts = {
+        {BLOCKS, sizeof BLOCKS}, {ENT, sizeof ENT}, {PARTICLE, sizeof PARTICLE}, {&PLAYER, sizeof PLAYER},
+        {LEVELFLAG, sizeof LEVELFLAG}};
+    for (int32_t* v : WORLD_VALUES) parts.emplace_back(v, sizeof *v);
+    return parts;
+}
+
 std::vector<unsigned char> worldBytes() {
     std::vector<unsigned char> bytes;
-    auto add = [&bytes](const void* data, size_t size) {
+    for (const auto& [data, size] : worldParts()) {
         const auto* p = static_cast<const unsigned char*>(data);
         bytes.insert(bytes.end(), p, p + size);
-    };
-    add(BLOCKS, sizeof BLOCKS);
-    add(ENT, sizeof ENT);
-    add(PARTICLE, sizeof PARTICLE);
-    add(&PLAYER, sizeof PLAYER);
-    add(LEVELFLAG, sizeof LEVELFLAG);
-    for (const int32_t* v : WORLD_VALUES) add(v, sizeof *v);
+    }
     return bytes;
 }
 
 void restoreWorld(const std::vector<unsigned char>& bytes) {
     const unsigned char* p = bytes.data();
-    auto take = [&p](void* data, size_t size) {
+    for (const auto& [data, size] : worldParts()) {
         std::memcpy(data, p, size);
         p += size;
-    };
-    take(BLOCKS, sizeof BLOCKS);
-    take(ENT, sizeof ENT);
-    take(PARTICLE, sizeof PARTICLE);
-    take(&PLAYER, sizeof PLAYER);
-    take(LEVELFLAG, sizeof LEVELFLAG);
-    for (int32_t* v : WORLD_VALUES) take(v, sizeof *v);
+    }
 }
 
 uint64_t worldHash() {
@@ -768,9 +766,11 @@ int main(int argc, char** argv) {
         std::fputs(USAGE, stderr);
         return 2;
     }
-    // The replay tool's fixed settings: detail 2 (unless told otherwise), no speed fix, window mode, silent.
+    // The replay tool's fixed settings: detail 2 (unless told otherwise), no speed fix, window mode,
+    // silent, kobla.cfg never written.
     SETTING = SETTINGS{};
     SETTING.BGDETAIL = o.detail;
+    leaveSettingsFileAlone();
     startGame(false);
     startWorld = worldBytes();
 
@@ -812,7 +812,7 @@ int main(int argc, char** argv) {
         const bool same = steps.world == worldAfter(stressLevel, o.seed, warmup + int64_t(steps.whole.size()));
         printFigures("  whole frame", figuresOf(steps.whole),
                      same ? "" : "   (differs from the game loop's frames!)");
-        std::filesystem::remove(stress);
+        fs::remove(stress);
     }
     benchBlitter(o.quick);
     benchPresent(o.quick);

@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "platform/headless.h"
 #include "render/draw.h"
+#include "shell/settingsfile.h"
 #include "shell/shell.h"
 #include "world/levels.h"
 #include "world/world.h"
@@ -97,9 +98,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The replay tool's fixed settings: full detail, the normal pace, no settings file.
+    // The replay tool's fixed settings: full detail, the normal pace, kobla.cfg neither read nor written.
     SETTING = SETTINGS{};
     SETTING.BGDETAIL = 2;
+    leaveSettingsFileAlone();
     startGame(false);
 
     const double goal = minutes * 60.0;
