@@ -733,10 +733,7 @@ std::string stressPath() { return (fs::temp_directory_path() / ("kobla-bench-str
 int runHash(const Options& o) {
     Level level{o.positional[0], o.positional[0], {}, nullptr};
     const bool stress = level.path == "stress";
-    if (stress) {
-        level = {"stress", stressPath(), stressDemo(), holdStress};
-        if (!writeStressLevel(level.path)) return 1;
-    }
+    if (stress) level = {"stress", stressPath(), stressDemo(), holdStress};
     if (o.positional.size() == 2) {
         std::string error;
         if (!loadDemoFile(o.positional[1], level.demo, error)) {
@@ -744,15 +741,16 @@ int runHash(const Options& o) {
             return 1;
         }
     }
+    if (stress && !writeStressLevel(level.path)) return 1;
     const int64_t frames = o.frames > 0 ? o.frames : 600;
     Hash pages;
-    if (!playLevel(level, o.seed, [&](int64_t shown) {
-            const Image* page = visiblePage();
-            pages.words(page->pixels.data(), page->pixels.size() * 4);
-            return shown < frames;
-        }))
-        return 1;
+    const bool played = playLevel(level, o.seed, [&](int64_t shown) {
+        const Image* page = visiblePage();
+        pages.words(page->pixels.data(), page->pixels.size() * 4);
+        return shown < frames;
+    });
     if (stress) fs::remove(level.path);
+    if (!played) return 1;
     std::printf("frames: %lld page: %016llx world: %016llx\n", static_cast<long long>(frames),
                 static_cast<unsigned long long>(pages.h), static_cast<unsigned long long>(worldHash()));
     return 0;
