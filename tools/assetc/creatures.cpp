@@ -8,16 +8,6 @@ namespace assetc {
 
 namespace {
 
-struct Painter {
-    const ArtLibrary& art;
-    uint32_t operator()(char key) const { return art.colour(key); }
-    std::vector<uint32_t> ramp(const std::string& keys) const {
-        std::vector<uint32_t> r;
-        for (char k : keys) r.push_back(art.colour(k));
-        return r;
-    }
-};
-
 // A body lit from the upper left like a ball, in the colours of a dark-to-light ramp.
 void shadedEllipse(Canvas& c, double cx, double cy, double rx, double ry, const std::vector<uint32_t>& ramp) {
     for (int y = int(cy - ry) - 1; y <= int(cy + ry) + 1; ++y)

@@ -73,7 +73,7 @@ Canvas flame(int size, int shape) {
 }
 
 Canvas banner(const ArtLibrary& a) {
-    auto P = [&a](char k) { return a.colour(k); };
+    Painter P{a};
     Canvas c(64, 64);
     // A hanging banner of cloth on a rod; the goal colour fills its window (9..54, 10..59).
     c.fillRect(0, 2, 64, 4, P('n'));

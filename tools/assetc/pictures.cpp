@@ -12,7 +12,7 @@ namespace {
 // The status panel: dark plate, bar frames with their ability icons, the glass vial and room for keys and health.
 Canvas statusPanel(const Context& ctx) {
     const ArtLibrary& a = ctx.art;
-    auto P = [&a](char k) { return a.colour(k); };
+    Painter P{a};
     Canvas c(240, 132);
     panel(c, a, 16, 4, 214, 82);
     struct Bar { int y; uint32_t colour, dim; };
@@ -51,7 +51,7 @@ Canvas statusPanel(const Context& ctx) {
 }
 
 Canvas signBubble(const ArtLibrary& a) {
-    auto P = [&a](char k) { return a.colour(k); };
+    Painter P{a};
     Canvas c(160, 100);
     roundRect(c, 0, 0, 160, 86, 8, P('k'));
     roundRect(c, 1, 1, 158, 84, 7, P('w'));
@@ -77,7 +77,7 @@ Canvas selectBar() {
 
 Canvas gameMenu(const Context& ctx) {
     const ArtLibrary& a = ctx.art;
-    auto P = [&a](char k) { return a.colour(k); };
+    Painter P{a};
     const Font& f = ctx.font;
     Canvas c(320, 240);
     panel(c, a, 0, 0, 320, 240);
@@ -104,7 +104,7 @@ Canvas gameMenu(const Context& ctx) {
 
 Canvas saveLoadDialog(const Context& ctx) {
     const ArtLibrary& a = ctx.art;
-    auto P = [&a](char k) { return a.colour(k); };
+    Painter P{a};
     Canvas c(320, 128);
     panel(c, a, 0, 0, 320, 128);
     for (int k = 0; k < 3; ++k) {

@@ -8,11 +8,6 @@ namespace assetc {
 
 namespace {
 
-struct Painter {
-    const ArtLibrary& art;
-    uint32_t operator()(char key) const { return art.colour(key); }
-};
-
 // One pose of Kobla facing right, in a 32x32 cell: the 16x16 body box is the cell's (8..23, 16..31).
 Canvas pose(const ArtLibrary& a, const std::string& eyes, const std::string& feet, int bob, bool cheeks = true) {
     Canvas c(32, 32);
@@ -201,7 +196,7 @@ Canvas spikes(const Painter& P) {
 
 Canvas lava(const Painter& P, int frame, bool surface) {
     Canvas c(32, 32);
-    std::vector<uint32_t> ramp = {P('r'), P('R'), P('e'), P('o'), P('y'), P('Y')};
+    std::vector<uint32_t> ramp = P.ramp("rReoyY");
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             double top = surface ? 6 + 2 * std::sin((x + frame * 8) * 2 * M_PI / 32) : -10;
@@ -326,7 +321,7 @@ Canvas plate(const Painter& P, bool down) {
 
 Canvas rock(const Painter& P) {
     Canvas c(32, 32);
-    std::vector<uint32_t> ramp = {P('d'), P('D'), P('g'), P('G')};
+    std::vector<uint32_t> ramp = P.ramp("dDgG");
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             double dx = (x + 0.5 - 16) / 15.5, dy = (y + 0.5 - 17) / 14.5;
