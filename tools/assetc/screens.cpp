@@ -39,13 +39,6 @@ Field blur(Field f, int w, int h, int radius, int passes) {
     return f;
 }
 
-// Scales every non-clear pixel of a sprite up by n onto c.
-void drawScaled(Canvas& c, const Canvas& s, int x, int y, int n) {
-    for (int j = 0; j < s.h; ++j)
-        for (int i = 0; i < s.w; ++i)
-            if (!isClear(s.get(i, j))) c.fillRect(x + i * n, y + j * n, n, n, s.get(i, j) | 0xFF000000u);
-}
-
 // The logo for the Additive blit: the word and Kobla's outline in blue light on black.
 Canvas logo(const Context& ctx) {
     const int w = 200, h = 300;
@@ -210,24 +203,18 @@ Canvas settingsBack(const Context& ctx) {
     c.draw(plate, 60, 64);
     drawShadowed(c, f, 84, 76, "Settings", a.colour('q'), a.colour('k'), 2);
     uint32_t label = a.colour('G'), dim = a.colour('g'), shadowC = a.colour('k');
-    struct Row { int y; const char* text; const char* hint; };
-    Row rows[3] = {{127, "Full screen", nullptr}, {145, "Background detail", "off, grey: low, white: high"}, {163, "Speed fix", nullptr}};
-    for (auto& r : rows) {
-        drawShadowed(c, f, 283 - textWidth(f, r.text), r.y - 2, r.text, label, shadowC);
-        c.rect(295, r.y - 2, 11, 11, a.colour('k'));
-        c.rect(294, r.y - 3, 13, 13, a.colour('D'));
-        c.fillRect(296, r.y - 1, 9, 9, a.colour('K'));
-    }
+    // A label ending at x 283 beside its box, both from row y.
+    auto labelled = [&](const char* text, int y, int boxW, int boxH) {
+        drawShadowed(c, f, 283 - textWidth(f, text), y, text, label, shadowC);
+        sunkenBox(c, a, 295, y, boxW, boxH, a.colour('K'));
+    };
+    struct Row { int y; const char* text; };
+    Row rows[3] = {{127, "Full screen"}, {145, "Background detail"}, {163, "Speed fix"}};
+    for (auto& r : rows) labelled(r.text, r.y - 2, 11, 11);
     drawString(c, f, 96, 186, "Detail: off, grey box low, white box high.", dim);
     drawString(c, f, 96, 200, "Speed fix: for machines that run the game too slowly.", dim);
     const char* vols[2] = {"Sound volume", "Music volume"};
-    for (int i = 0; i < 2; ++i) {
-        int y = 255 + i * 17;
-        drawShadowed(c, f, 283 - textWidth(f, vols[i]), y - 3, vols[i], label, shadowC);
-        c.rect(295, y - 3, 107, 12, a.colour('k'));
-        c.rect(294, y - 4, 109, 14, a.colour('D'));
-        c.fillRect(296, y - 2, 105, 10, a.colour('K'));
-    }
+    for (int i = 0; i < 2; ++i) labelled(vols[i], 255 + i * 17 - 3, 107, 12);
     drawString(c, f, 96, 300, "Left and Right change a volume; Enter or Space switch an option.", dim);
     drawShadowed(c, f, 494, 412, "Done", label, shadowC);
     return c;
