@@ -13,28 +13,24 @@ namespace {
 
 using Field = std::vector<double>;
 
-// Box blur of a w x h field, repeated for a soft, round falloff.
+// Box blur of a w x h field, repeated for a soft, round falloff: each pass runs along the rows, then the columns.
 Field blur(Field f, int w, int h, int radius, int passes) {
+    // A running box sum along `lines` lines of n samples, `step` apart, each line `lineStep` after the last.
+    auto along = [radius](const Field& from, Field& to, int lines, int n, size_t lineStep, size_t step) {
+        for (int l = 0; l < lines; ++l) {
+            double acc = 0;
+            for (int i = -radius; i < n + radius; ++i) {
+                int add = i + radius, sub = i - radius - 1;
+                if (add >= 0 && add < n) acc += from[l * lineStep + add * step];
+                if (sub >= 0 && sub < n) acc -= from[l * lineStep + sub * step];
+                if (i >= 0 && i < n) to[l * lineStep + i * step] = acc / (2 * radius + 1);
+            }
+        }
+    };
     Field tmp(f.size());
     for (int p = 0; p < passes; ++p) {
-        for (int y = 0; y < h; ++y) {
-            double acc = 0;
-            for (int x = -radius; x < w + radius; ++x) {
-                int add = x + radius, sub = x - radius - 1;
-                if (add >= 0 && add < w) acc += f[size_t(y) * w + add];
-                if (sub >= 0 && sub < w) acc -= f[size_t(y) * w + sub];
-                if (x >= 0 && x < w) tmp[size_t(y) * w + x] = acc / (2 * radius + 1);
-            }
-        }
-        for (int x = 0; x < w; ++x) {
-            double acc = 0;
-            for (int y = -radius; y < h + radius; ++y) {
-                int add = y + radius, sub = y - radius - 1;
-                if (add >= 0 && add < h) acc += tmp[size_t(add) * w + x];
-                if (sub >= 0 && sub < h) acc -= tmp[size_t(sub) * w + x];
-                if (y >= 0 && y < h) f[size_t(y) * w + x] = acc / (2 * radius + 1);
-            }
-        }
+        along(f, tmp, h, w, size_t(w), 1);
+        along(tmp, f, w, h, 1, size_t(w));
     }
     return f;
 }
