@@ -1,7 +1,5 @@
 // The four sprite sheets: placing cells, writing the sheet BMPs at their pitches, contact-sheet previews and the catalogue.
 #include <algorithm>
-#include <cstdio>
-#include <map>
 #include <sstream>
 
 #include "compiler.h"
@@ -54,13 +52,13 @@ static void drawNumber(Canvas& c, int x, int y, int n, uint32_t colour) {
 
 // One preview page: cells shown 64 pixels wide on a checkerboard, each with its number.
 static void writePreview(const std::string& path, const std::vector<Canvas>& cells, const std::vector<bool>& used,
-                         int from, int count, int firstNumber) {
+                         int from, int count) {
     const int box = 64, labelH = 8, gap = 4, cols = 16;
     int rows = (count + cols - 1) / cols;
     Canvas page(cols * (box + gap) + gap, rows * (box + labelH + gap) + gap, rgb(0x101018));
     for (int i = 0; i < count; ++i) {
         int n = from + i, px = gap + (i % cols) * (box + gap), py = gap + (i / cols) * (box + labelH + gap);
-        drawNumber(page, px, py, firstNumber + i, used[n] ? rgb(0xE0E0F0) : rgb(0x505060));
+        drawNumber(page, px, py, n, used[n] ? rgb(0xE0E0F0) : rgb(0x505060));
         int top = py + labelH;
         for (int y = 0; y < box; ++y)
             for (int x = 0; x < box; ++x)
@@ -84,13 +82,12 @@ void writeSheets(Context& ctx) {
     writeBmp(pic + "enemysprites.bmp", sheetPicture(s.enemy, 0, 256, 528, 1056, 33), false);
     writeBmp(pic + "enemyspritesbig.bmp", sheetPicture(s.enemy, 256, 128, 1040, 520, 65), false);
     for (int page = 0; page < 4; ++page)
-        writePreview(ctx.preview + "/sprites-" + std::to_string(page) + ".png", s.sprites, s.used, page * 128, 128,
-                     page * 128);
-    writePreview(ctx.preview + "/spritesbig.png", s.sprites, s.used, 512, 128, 512);
+        writePreview(ctx.preview + "/sprites-" + std::to_string(page) + ".png", s.sprites, s.used, page * 128, 128);
+    writePreview(ctx.preview + "/spritesbig.png", s.sprites, s.used, 512, 128);
     for (int page = 0; page < 2; ++page)
         writePreview(ctx.preview + "/enemysprites-" + std::to_string(page) + ".png", s.enemy, s.enemyUsed,
-                     page * 128, 128, page * 128);
-    writePreview(ctx.preview + "/enemyspritesbig.png", s.enemy, s.enemyUsed, 256, 128, 256);
+                     page * 128, 128);
+    writePreview(ctx.preview + "/enemyspritesbig.png", s.enemy, s.enemyUsed, 256, 128);
     writeText(ctx.preview + "/SPRITES.md", catalogueText(ctx));
 }
 
