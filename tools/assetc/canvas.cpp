@@ -124,10 +124,9 @@ void Canvas::outline(uint32_t c) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             if (!isClear(src.get(x, y))) continue;
-            bool edge = (src.inside(x - 1, y) && !isClear(src.get(x - 1, y))) ||
-                        (src.inside(x + 1, y) && !isClear(src.get(x + 1, y))) ||
-                        (src.inside(x, y - 1) && !isClear(src.get(x, y - 1))) ||
-                        (src.inside(x, y + 1) && !isClear(src.get(x, y + 1)));
+            // Outside the canvas reads as clear.
+            bool edge = !isClear(src.get(x - 1, y)) || !isClear(src.get(x + 1, y)) || !isClear(src.get(x, y - 1)) ||
+                        !isClear(src.get(x, y + 1));
             if (edge) set(x, y, c);
         }
 }

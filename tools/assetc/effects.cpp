@@ -39,7 +39,7 @@ Canvas splat(int variant) {
         for (int y = int(cy - r) - 1; y <= int(cy + r) + 1; ++y)
             for (int x = int(cx - r) - 1; x <= int(cx + r) + 1; ++x) {
                 double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-                if (d > r || !c.inside(x, y)) continue;
+                if (d > r) continue;
                 double v = shadeV * (0.75 + 0.25 * (1 - d / r));
                 c.set(x, y, argb(255, int(230 * v), int(40 * v), int(50 * v)));
             }

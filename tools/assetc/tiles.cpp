@@ -113,7 +113,7 @@ Canvas terrain(const Theme& t, bool top, bool left, bool right, bool bottom, int
         }
         // Rounded outer corners.
         for (int k = 0; k < 3; ++k) {
-            if (left) { c.set(k == 0 ? 0 : 0, k, CLEAR); if (k < 2) c.set(1, k, CLEAR); }
+            if (left) { c.set(0, k, CLEAR); if (k < 2) c.set(1, k, CLEAR); }
             if (right) { c.set(31, k, CLEAR); if (k < 2) c.set(30, k, CLEAR); }
         }
         if (t.style != Meadow) {
@@ -164,10 +164,15 @@ Canvas platform(const Theme& t, const Painter& P, int end) {
         }
         break;
     }
-    if (end == 0) for (int y = 0; y < 12; ++y) { if (!isClear(c.get(0, y))) c.set(0, y, P('k')); }
-    if (end == 2) for (int y = 0; y < 12; ++y) { if (!isClear(c.get(31, y))) c.set(31, y, P('k')); }
-    if (end == 0) { c.set(0, 0, CLEAR); c.set(0, 1, CLEAR); c.set(1, 0, CLEAR); }
-    if (end == 2) { c.set(31, 0, CLEAR); c.set(31, 1, CLEAR); c.set(30, 0, CLEAR); }
+    // An end piece: its outer column outlined, the top corner rounded off.
+    if (end != 1) {
+        int edge = end == 0 ? 0 : 31, inner = end == 0 ? 1 : 30;
+        for (int y = 0; y < 12; ++y)
+            if (!isClear(c.get(edge, y))) c.set(edge, y, P('k'));
+        c.set(edge, 0, CLEAR);
+        c.set(edge, 1, CLEAR);
+        c.set(inner, 0, CLEAR);
+    }
     return c;
 }
 
