@@ -27,11 +27,6 @@ void SpriteSet::putAt(bool enemySheet, int n, const Canvas& art, int x, int y, c
         store(sprites, used, notes, Sheet::Sprites, Sheet::SpritesBig, 512, n, art, x, y, group, what);
 }
 
-void SpriteSet::put(bool enemySheet, int n, const Canvas& art, const std::string& what) {
-    int size = n >= (enemySheet ? 256 : 512) ? 64 : 32;
-    putAt(enemySheet, n, art, (size - art.w) / 2, size - art.h, what);
-}
-
 // Lays cells out 16 to a row at the given pitch, gutters in the transparent colour.
 static Canvas sheetPicture(const std::vector<Canvas>& cells, int from, int count, int w, int h, int pitch) {
     Canvas sheet(w, h);
