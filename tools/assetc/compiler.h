@@ -1,7 +1,6 @@
 // What the parts of the asset compiler share: paths, the art sources, the font and the sprite cells being built.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
