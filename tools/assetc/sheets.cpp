@@ -115,11 +115,10 @@ std::string catalogueText(const Context& ctx) {
         auto ga = std::find(order.begin(), order.end(), a.group), gb = std::find(order.begin(), order.end(), b.group);
         return ga != gb ? ga < gb : a.cell < b.cell;
     });
-    std::string last;
     for (int pass = 0; pass < 2; ++pass) {
         out << (pass == 0 ? "\n# Player, block and effect sprites (SPRITES)\n"
                           : "\n# Creature sprites (ENEMYSPRITES)\n");
-        last.clear();
+        std::string last;
         for (const auto& n : notes) {
             bool enemy = n.sheet == Sheet::Enemy || n.sheet == Sheet::EnemyBig;
             if (enemy != (pass == 1)) continue;
