@@ -7,24 +7,18 @@
 
 namespace assetc {
 
-static void store(std::vector<Canvas>& cells, std::vector<bool>& used, std::vector<CellNote>& notes,
-                  Sheet small, Sheet big, int bigFrom, int n, const Canvas& art, int x, int y,
-                  const std::string& group, const std::string& what) {
+void SpriteSet::putAt(bool enemySheet, int n, const Canvas& art, int x, int y, const std::string& what) {
+    std::vector<Canvas>& cells = enemySheet ? enemy : sprites;
+    std::vector<bool>& taken = enemySheet ? enemyUsed : used;
     if (n < 0 || n >= int(cells.size())) fail("cell " + std::to_string(n) + " out of range");
-    if (used[n]) fail("cell " + std::to_string(n) + " used twice (" + what + ")");
-    int size = n >= bigFrom ? 64 : 32;
-    Canvas cell(size, size);
+    if (taken[n]) fail("cell " + std::to_string(n) + " used twice (" + what + ")");
+    bool big = n >= (enemySheet ? 256 : 512);
+    Canvas cell(big ? 64 : 32, big ? 64 : 32);
     cell.draw(art, x, y);
     cells[n] = cell;
-    used[n] = true;
-    notes.push_back({n >= bigFrom ? big : small, n, group, what});
-}
-
-void SpriteSet::putAt(bool enemySheet, int n, const Canvas& art, int x, int y, const std::string& what) {
-    if (enemySheet)
-        store(enemy, enemyUsed, notes, Sheet::Enemy, Sheet::EnemyBig, 256, n, art, x, y, group, what);
-    else
-        store(sprites, used, notes, Sheet::Sprites, Sheet::SpritesBig, 512, n, art, x, y, group, what);
+    taken[n] = true;
+    Sheet sheet = enemySheet ? (big ? Sheet::EnemyBig : Sheet::Enemy) : (big ? Sheet::SpritesBig : Sheet::Sprites);
+    notes.push_back({sheet, n, group, what});
 }
 
 // Lays cells out 16 to a row at the given pitch, gutters in the transparent colour.
