@@ -199,7 +199,7 @@ Canvas settingsBack(const Context& ctx) {
     c.draw(plate, 60, 64);
     drawShadowed(c, f, 84, 76, "Settings", a.colour('q'), a.colour('k'), 2);
     uint32_t label = a.colour('G'), dim = a.colour('g'), shadowC = a.colour('k');
-    // A label ending at x 283 beside its box, both from row y.
+    // A label ending at x 283 and its sunken box from x 295, both with their top at y.
     auto labelled = [&](const char* text, int y, int boxW, int boxH) {
         drawShadowed(c, f, 283 - textWidth(f, text), y, text, label, shadowC);
         sunkenBox(c, a, 295, y, boxW, boxH, a.colour('K'));
@@ -210,7 +210,7 @@ Canvas settingsBack(const Context& ctx) {
     drawString(c, f, 96, 186, "Detail: off, grey box low, white box high.", dim);
     drawString(c, f, 96, 200, "Speed fix: for machines that run the game too slowly.", dim);
     const char* vols[2] = {"Sound volume", "Music volume"};
-    for (int i = 0; i < 2; ++i) labelled(vols[i], 255 + i * 17 - 3, 107, 12);
+    for (int i = 0; i < 2; ++i) labelled(vols[i], 252 + i * 17, 107, 12);
     drawString(c, f, 96, 300, "Left and Right change a volume; Enter or Space switch an option.", dim);
     drawShadowed(c, f, 494, 412, "Done", label, shadowC);
     return c;
