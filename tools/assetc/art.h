@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "canvas.h"
 
@@ -14,6 +15,17 @@ struct ArtLibrary {
     std::map<std::string, Canvas> grids;
     const Canvas& get(const std::string& name) const;
     uint32_t colour(char key) const;
+};
+
+// The palette as the drawing code uses it: P('k') is a colour, P.ramp("pPmM") a dark-to-light ramp of them.
+struct Painter {
+    const ArtLibrary& art;
+    uint32_t operator()(char key) const { return art.colour(key); }
+    std::vector<uint32_t> ramp(const std::string& keys) const {
+        std::vector<uint32_t> r;
+        for (char k : keys) r.push_back(art.colour(k));
+        return r;
+    }
 };
 
 // Reads palette.txt and then every *.txt under grids/ (in name order) of the art folder.

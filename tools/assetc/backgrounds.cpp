@@ -85,7 +85,7 @@ void trees(Canvas& c, const ArtLibrary& a, int base, uint32_t seed) {
     }
 }
 
-Canvas meadowFar(const ArtLibrary& a) {
+Canvas meadowFar() {
     Canvas c(640, 480);
     verticalGradient(c, {{0, rgb(0x4A7CC8)}, {0.55, rgb(0x9CD4F4)}, {0.8, rgb(0xD8ECF0)}, {1, rgb(0xC8E4C0)}});
     c.disc(470, 90, 26, rgb(0xFFF4C8));
@@ -94,7 +94,6 @@ Canvas meadowFar(const ArtLibrary& a) {
     band(c, 330, 110, 160, 5, rgb(0x8EB4D8));
     band(c, 370, 80, 110, 6, rgb(0x6E9CB8));
     band(c, 410, 60, 80, 7, rgb(0x5A8A7A), rgb(0x6E9E8A));
-    (void)a;
     return c;
 }
 
@@ -145,7 +144,7 @@ Canvas caveNear(const ArtLibrary& a) {
     return c;
 }
 
-Canvas factoryFar(const ArtLibrary& a) {
+Canvas factoryFar() {
     Canvas c(640, 480);
     verticalGradient(c, {{0, rgb(0x2A1838)}, {0.45, rgb(0x8A3A4C)}, {0.75, rgb(0xE08A4C)}, {1, rgb(0xF4C27C)}});
     haze(c, 60, 260, 70, 41, rgb(0x5A3A5E), 0.7, false);
@@ -159,11 +158,10 @@ Canvas factoryFar(const ArtLibrary& a) {
                 for (int dx = 0; dx < 10; ++dx) c.set((x + w / 2 + dx) % 640, y, rgb(0x3A2440));
         for (int k = 0; k < 6; ++k) c.set((x + 6 + k * 9) % 640, 480 - h + 12, rgb(0xF4C23C));
     }
-    (void)a;
     return c;
 }
 
-Canvas factoryNear(const ArtLibrary& a) {
+Canvas factoryNear() {
     Canvas c(1280, 480, 0x00000000);
     uint32_t steel = rgb(0x24203A), lit = rgb(0x3A3658);
     // A truss girder across the top and pillars with cross bracing.
@@ -188,11 +186,10 @@ Canvas factoryNear(const ArtLibrary& a) {
             }
     }
     haze(c, 300, 480, 80, 43, rgb(0xE08A4C), 0.3, true);
-    (void)a;
     return c;
 }
 
-Canvas ruinsFar(const ArtLibrary& a) {
+Canvas ruinsFar() {
     Canvas c(640, 480);
     verticalGradient(c, {{0, rgb(0x10243C)}, {0.5, rgb(0x2C5A6A)}, {0.85, rgb(0x7CA89A)}, {1, rgb(0x9CC4A8)}});
     stars(c, 120, 200, 51);
@@ -205,7 +202,6 @@ Canvas ruinsFar(const ArtLibrary& a) {
     c.fillRect(372, 292, 112, 8, rgb(0x1E3A4A));
     for (int y = 0; y < 24; ++y) c.fillRect(372 + y * 2, 268 + y, 112 - y * 4, 1, rgb(0x1E3A4A));
     band(c, 440, 50, 90, 53, rgb(0x1E3A44), rgb(0x2C5260));
-    (void)a;
     return c;
 }
 
@@ -243,13 +239,13 @@ Canvas ruinsNear(const ArtLibrary& a) {
 
 void writeBackgrounds(Context& ctx) {
     const ArtLibrary& a = ctx.art;
-    writePicture(ctx, "meadowfar", meadowFar(a), false);
+    writePicture(ctx, "meadowfar", meadowFar(), false);
     writePicture(ctx, "meadownear", meadowNear(a), true);
     writePicture(ctx, "cavefar", caveFar(a), false);
     writePicture(ctx, "cavenear", caveNear(a), true);
-    writePicture(ctx, "factoryfar", factoryFar(a), false);
-    writePicture(ctx, "factorynear", factoryNear(a), true);
-    writePicture(ctx, "ruinsfar", ruinsFar(a), false);
+    writePicture(ctx, "factoryfar", factoryFar(), false);
+    writePicture(ctx, "factorynear", factoryNear(), true);
+    writePicture(ctx, "ruinsfar", ruinsFar(), false);
     writePicture(ctx, "ruinsnear", ruinsNear(a), true);
 }
 

@@ -1,7 +1,4 @@
 // BMP writer: the exact uncompressed 24-bit and 32-bit layouts the game's picture loader reads.
-#include <cstdio>
-#include <vector>
-
 #include "files.h"
 
 namespace assetc {
@@ -43,9 +40,7 @@ void writeBmp(const std::string& path, const Canvas& c, bool withAlpha) {
         }
         while (b.size() - start < stride) b.push_back(0);
     }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(b.data(), 1, b.size(), f) != b.size()) fail("cannot write " + path);
-    std::fclose(f);
+    writeBytes(path, b);
 }
 
 }  // namespace assetc

@@ -16,16 +16,6 @@ uint32_t shade(uint32_t c, double f) {
     return argb(chA(c), int(std::lround(chR(c) * f)), int(std::lround(chG(c) * f)), int(std::lround(chB(c) * f)));
 }
 
-void Canvas::blend(int x, int y, uint32_t c, double t) {
-    if (!inside(x, y) || t <= 0) return;
-    uint32_t& d = px[size_t(y) * w + x];
-    if (isClear(d)) {
-        if (t >= 0.5) d = c;
-        return;
-    }
-    d = mix(d, c, t);
-}
-
 void Canvas::fillRect(int x, int y, int rw, int rh, uint32_t c) {
     for (int j = y; j < y + rh; ++j)
         for (int i = x; i < x + rw; ++i) set(i, j, c);
@@ -124,10 +114,9 @@ void Canvas::outline(uint32_t c) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             if (!isClear(src.get(x, y))) continue;
-            bool edge = (src.inside(x - 1, y) && !isClear(src.get(x - 1, y))) ||
-                        (src.inside(x + 1, y) && !isClear(src.get(x + 1, y))) ||
-                        (src.inside(x, y - 1) && !isClear(src.get(x, y - 1))) ||
-                        (src.inside(x, y + 1) && !isClear(src.get(x, y + 1)));
+            // Outside the canvas reads as clear.
+            bool edge = !isClear(src.get(x - 1, y)) || !isClear(src.get(x + 1, y)) || !isClear(src.get(x, y - 1)) ||
+                        !isClear(src.get(x, y + 1));
             if (edge) set(x, y, c);
         }
 }
@@ -136,10 +125,6 @@ void Canvas::recolour(const std::vector<std::pair<uint32_t, uint32_t>>& map) {
     for (auto& p : px)
         for (auto& [from, to] : map)
             if (p == from) { p = to; break; }
-}
-
-bool Canvas::empty() const {
-    return std::all_of(px.begin(), px.end(), [](uint32_t c) { return isClear(c); });
 }
 
 uint64_t Rng::next() {

@@ -33,9 +33,6 @@ struct Canvas {
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
     uint32_t get(int x, int y) const { return inside(x, y) ? px[size_t(y) * w + x] : CLEAR; }
     void set(int x, int y, uint32_t c) { if (inside(x, y)) px[size_t(y) * w + x] = c; }
-    // Blends an opaque colour over the pixel with weight t (0..1); a clear pixel simply takes the colour when t>=0.5.
-    void blend(int x, int y, uint32_t c, double t);
-    void fill(uint32_t c) { std::fill(px.begin(), px.end(), c); }
     void fillRect(int x, int y, int rw, int rh, uint32_t c);
     void rect(int x, int y, int rw, int rh, uint32_t c);  // outline
     void line(int x1, int y1, int x2, int y2, uint32_t c);
@@ -54,7 +51,6 @@ struct Canvas {
     void outline(uint32_t c);
     // Replaces colours per a map (from -> to); others unchanged.
     void recolour(const std::vector<std::pair<uint32_t, uint32_t>>& map);
-    bool empty() const;  // every pixel clear
 };
 
 // Fixed-seed generator (splitmix64): the same seed gives the same pictures.

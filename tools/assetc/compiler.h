@@ -1,7 +1,6 @@
 // What the parts of the asset compiler share: paths, the art sources, the font and the sprite cells being built.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -30,10 +29,8 @@ struct SpriteSet {
     std::vector<CellNote> notes;
     std::string group = "";  // current catalogue heading
     std::vector<std::string> summary;  // lines of the catalogue's creature table
-    // Puts a picture into SPRITES(n) (0..639; 512 and above are 64x64) or ENEMYSPRITES(n) (256 and above 64x64),
-    // centred horizontally and standing on the cell's bottom edge.
-    void put(bool enemySheet, int n, const Canvas& art, const std::string& what);
-    // Puts art at an exact position inside the cell.
+    // Puts art with its top-left at (x, y) into SPRITES(n) (0..639; 512 and above are 64x64) or ENEMYSPRITES(n)
+    // (256 and above 64x64), noted for the catalogue under the current heading.
     void putAt(bool enemySheet, int n, const Canvas& art, int x, int y, const std::string& what);
     const Canvas& spr(int n) const { return sprites[n]; }
 };

@@ -1,5 +1,6 @@
 // The eight creature kinds with their animations, two big creatures, and the creatures' missiles and debris.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "compiler.h"
@@ -7,16 +8,6 @@
 namespace assetc {
 
 namespace {
-
-struct Painter {
-    const ArtLibrary& art;
-    uint32_t operator()(char key) const { return art.colour(key); }
-    std::vector<uint32_t> ramp(const std::string& keys) const {
-        std::vector<uint32_t> r;
-        for (char k : keys) r.push_back(art.colour(k));
-        return r;
-    }
-};
 
 // A body lit from the upper left like a ball, in the colours of a dark-to-light ramp.
 void shadedEllipse(Canvas& c, double cx, double cy, double rx, double ry, const std::vector<uint32_t>& ramp) {
@@ -54,7 +45,7 @@ Canvas hunter(const Painter& P, int wing, bool attack) {
             for (int x = 0; x < 12; ++x) {
                 double px = 14 + side * (6 + x);
                 double top = 10 + (tip - 10) * x / 11.0, bottom = 15 + (tip + 3 - 15) * x / 11.0;
-                if (y + 0 >= std::min(top, bottom) && y <= std::max(top, bottom) + 1 - x / 6)
+                if (y >= std::min(top, bottom) && y <= std::max(top, bottom) + 1 - x / 6)
                     c.set(int(px), y, (x + y) % 5 == 0 ? P('D') : P('d'));
             }
     }
@@ -72,12 +63,14 @@ Canvas hunter(const Painter& P, int wing, bool attack) {
     return c;
 }
 
-Canvas bouncer(const Painter& P, double squash, bool attack) {
+// Frame 0 round, 1 squashed wide, 2 a little wide; attacking, stretched tall.
+Canvas bouncer(const Painter& P, int frame, bool attack) {
     Canvas c(32, 32);
+    double squash = attack ? 0.85 : frame == 1 ? 1.2 : frame == 2 ? 1.05 : 1.0;
     double rx = 11 * squash, ry = 11 / squash;
     double cy = 23 - ry;
     shadedEllipse(c, 12, cy + 0.5, rx, ry, P.ramp("12345"));
-    eye(c, P, 9 + 2, cy - 1, 2.5, 0.8, P('k'));
+    eye(c, P, 11, cy - 1, 2.5, 0.8, P('k'));
     eye(c, P, 16, cy - 1, 2.5, 0.8, P('k'));
     if (attack) c.ellipse(14, cy + ry * 0.45, 3, 2, P('r'));
     else c.line(12, int(cy + ry * 0.45), 15, int(cy + ry * 0.45), P('1'));
@@ -177,7 +170,7 @@ Canvas pouncer(const Painter& P, int step, bool attack) {
     // Ears.
     for (int e = 0; e < 2; ++e) {
         int x = 21 + e * 5;
-        for (int y = 0; y < 4; ++y) for (int k = -1 + y / 2; k <= 1 - y / 2 + 0; ++k) c.set(x + k, int(bodyY - 9 - (3 - y)), P('o'));
+        for (int y = 0; y < 4; ++y) for (int k = -1 + y / 2; k <= 1 - y / 2; ++k) c.set(x + k, int(bodyY - 9 - (3 - y)), P('o'));
         c.set(x, int(bodyY - 9), P('E'));
     }
     eye(c, P, 25, bodyY - 5, 1.5, 0.5, P('k'));
@@ -286,30 +279,41 @@ struct Kind {
     int code;
     std::string name, look;
     Canvas (*draw)(const Painter&, int, bool);
+    int walk2, idle2;  // the second walking and idle frames drawn; idle2 -1: the first lifted one pixel, a slow breath
+    int big;           // first cell of the 64x64 copy, 0 for none
 };
+
+// The level compiler's names of a creature's eight animations, two cells each, in cell order.
+const char* const animNames[8] = {"walke", "walkw", "idlee", "idlew", "hurte", "hurtw", "attacke", "attackw"};
+
+// The animations in level compiler notation for cells from first on: "walke=64,65 walkw=66,67 ...".
+std::string animList(int first) {
+    std::string list;
+    for (int i = 0; i < 8; ++i)
+        list += std::string(i ? " " : "") + animNames[i] + "=" + std::to_string(first + i * 2) + "," +
+                std::to_string(first + i * 2 + 1);
+    return list;
+}
+
+std::string upper(std::string text) {
+    for (char& ch : text) ch = char(std::toupper(ch));
+    return text;
+}
 
 }  // namespace
 
 void buildCreatures(Context& ctx) {
     Painter P{ctx.art};
     SpriteSet& s = ctx.cells;
-    auto hunterF = [](const Painter& p, int f, bool a) { return hunter(p, f, a); };
-    auto bouncerF = [](const Painter& p, int f, bool a) { return bouncer(p, a ? 0.85 : f == 1 ? 1.2 : f == 2 ? 1.05 : 1.0, a); };
-    auto hopperF = [](const Painter& p, int f, bool a) { return hopper(p, f == 1 ? 1 : 0, a); };
-    auto patrollerF = [](const Painter& p, int f, bool a) { return patroller(p, f, a); };
-    auto drifterF = [](const Painter& p, int f, bool a) { return drifter(p, f, a); };
-    auto pouncerF = [](const Painter& p, int f, bool a) { return pouncer(p, f, a); };
-    auto pendulumF = [](const Painter& p, int f, bool a) { return pendulum(p, f, a); };
-    auto stalkerF = [](const Painter& p, int f, bool a) { return stalker(p, f, a); };
     std::vector<Kind> kinds = {
-        {1, "hunter", "a flying bat-eye", hunterF},
-        {2, "bouncer", "a bouncing slime ball", bouncerF},
-        {3, "hopper", "a frog", hopperF},
-        {4, "patroller", "an armoured beetle-bot with a cannon", patrollerF},
-        {5, "drifter", "a floating jellyfish", drifterF},
-        {6, "pouncer", "a fox-cat", pouncerF},
-        {7, "pendulum", "a spiked iron ball on a chain", pendulumF},
-        {8, "stalker", "a glowing wisp-eye (seen in the dark)", stalkerF},
+        {1, "hunter", "a flying bat-eye", hunter, 2, 1, 272},
+        {2, "bouncer", "a bouncing slime ball", bouncer, 1, 2, 0},
+        {3, "hopper", "a frog", hopper, 1, -1, 0},
+        {4, "patroller", "an armoured beetle-bot with a cannon", patroller, 1, -1, 256},
+        {5, "drifter", "a floating jellyfish", drifter, 1, -1, 0},
+        {6, "pouncer", "a fox-cat", pouncer, 1, -1, 0},
+        {7, "pendulum", "a spiked iron ball on a chain", pendulum, 1, 1, 0},
+        {8, "stalker", "a glowing wisp-eye (seen in the dark)", stalker, 1, -1, 0},
     };
     for (size_t k = 0; k < kinds.size(); ++k) {
         const Kind& kd = kinds[k];
@@ -317,13 +321,10 @@ void buildCreatures(Context& ctx) {
         s.group = "Creature " + std::to_string(kd.code) + ": " + kd.name + " (cells " + std::to_string(b) + ".." +
                   std::to_string(b + 15) + ")";
         // Frames facing east; the west cells are mirror images within the creature's box.
-        Canvas walk[2] = {kd.draw(P, 0, false), kd.draw(P, kd.code == 1 ? 2 : 1, false)};
-        Canvas idle[2] = {kd.draw(P, 0, false), kd.draw(P, kd.code == 1 ? 1 : kd.code == 2 ? 2 : kd.code == 7 ? 1 : 0, false)};
-        if (kd.code != 1 && kd.code != 2 && kd.code != 7) {  // idle: a slow one-pixel breath
-            Canvas lifted(32, 32);
-            lifted.draw(idle[1].crop(0, 1, 32, 31), 0, 0);
-            idle[1] = lifted;
-        }
+        Canvas walk[2] = {kd.draw(P, 0, false), kd.draw(P, kd.walk2, false)};
+        Canvas idle[2] = {kd.draw(P, 0, false), Canvas(32, 32)};
+        if (kd.idle2 >= 0) idle[1] = kd.draw(P, kd.idle2, false);
+        else idle[1].draw(idle[0].crop(0, 1, 32, 31), 0, 0);
         Canvas attack[2] = {kd.draw(P, 0, true), kd.draw(P, 1, true)};
         Canvas hurt[2] = {flash(walk[0], P, false), flash(walk[0], P, true)};
         // The box: from the cell's top-left to the furthest pixel any frame uses.
@@ -339,13 +340,7 @@ void buildCreatures(Context& ctx) {
             m.draw(c.crop(0, 0, bw, 32).mirrored(), 0, 0);
             return m;
         };
-        s.summary.push_back("| " + std::to_string(kd.code) + " " + kd.name + " | " + box + " | walke=" + std::to_string(b) + "," +
-                            std::to_string(b + 1) + " walkw=" + std::to_string(b + 2) + "," + std::to_string(b + 3) +
-                            " idlee=" + std::to_string(b + 4) + "," + std::to_string(b + 5) + " idlew=" + std::to_string(b + 6) +
-                            "," + std::to_string(b + 7) + " hurte=" + std::to_string(b + 8) + "," + std::to_string(b + 9) +
-                            " hurtw=" + std::to_string(b + 10) + "," + std::to_string(b + 11) + " attacke=" +
-                            std::to_string(b + 12) + "," + std::to_string(b + 13) + " attackw=" + std::to_string(b + 14) +
-                            "," + std::to_string(b + 15) + " |");
+        s.summary.push_back("| " + std::to_string(kd.code) + " " + kd.name + " | " + box + " | " + animList(b) + " |");
         struct A { const char* what; Canvas* frames; };
         A anims[4] = {{"walking", walk}, {"idle", idle}, {"hurt", hurt}, {"attacking", attack}};
         for (int a = 0; a < 4; ++a) {
@@ -353,37 +348,33 @@ void buildCreatures(Context& ctx) {
             std::string seq = std::string(anims[a].what) + " facing ";
             for (int f = 0; f < 2; ++f) {
                 s.putAt(true, east + f, anims[a].frames[f], 0, 0,
-                        kd.name + ", " + seq + "east (" + (a == 0 ? "WALKE" : a == 1 ? "IDLEE" : a == 2 ? "HURTE" : "ATTACKE") +
-                            " = " + std::to_string(east) + ", " + std::to_string(east + 1) + "), frame " + std::to_string(f + 1) +
+                        kd.name + ", " + seq + "east (" + upper(animNames[a * 2]) + " = " + std::to_string(east) + ", " +
+                            std::to_string(east + 1) + "), frame " + std::to_string(f + 1) +
                             (a == 0 && f == 0 ? "; " + kd.look + ", box " + box + " at the cell's top-left" : ""));
             }
             for (int f = 0; f < 2; ++f)
                 s.putAt(true, westCell + f, west(anims[a].frames[f]), 0, 0,
-                        kd.name + ", " + seq + "west (" + (a == 0 ? "WALKW" : a == 1 ? "IDLEW" : a == 2 ? "HURTW" : "ATTACKW") +
-                            " = " + std::to_string(westCell) + ", " + std::to_string(westCell + 1) + "), frame " +
-                            std::to_string(f + 1));
+                        kd.name + ", " + seq + "west (" + upper(animNames[a * 2 + 1]) + " = " + std::to_string(westCell) +
+                            ", " + std::to_string(westCell + 1) + "), frame " + std::to_string(f + 1));
         }
         // The patroller and the hunter also come in a 64x64 size.
-        if (kd.code == 4 || kd.code == 1) {
-            int big = kd.code == 4 ? 256 : 272;
-            std::string list;
-            const char* names[8] = {"walke", "walkw", "idlee", "idlew", "hurte", "hurtw", "attacke", "attackw"};
-            for (int i = 0; i < 8; ++i)
-                list += std::string(i ? " " : "") + names[i] + "=" + std::to_string(big + i * 2) + "," + std::to_string(big + i * 2 + 1);
+        if (kd.big) {
+            int big = kd.big;
             s.summary.push_back("| " + std::to_string(kd.code) + " " + kd.name + ", big | " + std::to_string(bw * 2) + "x" +
-                                std::to_string(bh * 2) + " | " + list + " |");
+                                std::to_string(bh * 2) + " | " + animList(big) + " |");
             s.group = "Big creature: " + kd.name + " at 64x64 (ENEMYSPRITES " + std::to_string(big) + ".." +
                       std::to_string(big + 15) + ", box doubled)";
+            auto doubled = [&P](const Canvas& c) {
+                Canvas up = c.scale2x();
+                up.outline(P('k'));
+                return up;
+            };
             for (int a = 0; a < 4; ++a)
                 for (int f = 0; f < 2; ++f) {
-                    Canvas& e = anims[a].frames[f];
-                    Canvas up = e.scale2x();
-                    up.outline(P('k'));
-                    s.putAt(true, big + a * 4 + f, up, 0, 0,
+                    const Canvas& e = anims[a].frames[f];
+                    s.putAt(true, big + a * 4 + f, doubled(e), 0, 0,
                             "big " + kd.name + ", " + anims[a].what + " facing east, frame " + std::to_string(f + 1));
-                    Canvas w = west(e).scale2x();
-                    w.outline(P('k'));
-                    s.putAt(true, big + a * 4 + 2 + f, w, 0, 0,
+                    s.putAt(true, big + a * 4 + 2 + f, doubled(west(e)), 0, 0,
                             "big " + kd.name + ", " + anims[a].what + " facing west, frame " + std::to_string(f + 1));
                 }
         }

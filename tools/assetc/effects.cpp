@@ -39,7 +39,7 @@ Canvas splat(int variant) {
         for (int y = int(cy - r) - 1; y <= int(cy + r) + 1; ++y)
             for (int x = int(cx - r) - 1; x <= int(cx + r) + 1; ++x) {
                 double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-                if (d > r || !c.inside(x, y)) continue;
+                if (d > r) continue;
                 double v = shadeV * (0.75 + 0.25 * (1 - d / r));
                 c.set(x, y, argb(255, int(230 * v), int(40 * v), int(50 * v)));
             }
@@ -73,7 +73,7 @@ Canvas flame(int size, int shape) {
 }
 
 Canvas banner(const ArtLibrary& a) {
-    auto P = [&a](char k) { return a.colour(k); };
+    Painter P{a};
     Canvas c(64, 64);
     // A hanging banner of cloth on a rod; the goal colour fills its window (9..54, 10..59).
     c.fillRect(0, 2, 64, 4, P('n'));

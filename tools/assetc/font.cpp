@@ -31,11 +31,16 @@ Font loadFont(const std::string& path) {
     return f;
 }
 
-static int glyphAdvance(const Font& f, char ch) {
-    if (ch == ' ') return f.space + 1;
+// The rows of a glyph; a character the font lacks is drawn as '?'.
+static const std::vector<std::string>& glyphRows(const Font& f, char ch) {
     auto it = f.glyphs.find(ch);
     if (it == f.glyphs.end()) it = f.glyphs.find('?');
-    return int(it->second[0].size()) + 1;
+    if (it == f.glyphs.end()) fail(std::string("the font has neither '") + ch + "' nor '?'");
+    return it->second;
+}
+
+static int glyphAdvance(const Font& f, char ch) {
+    return ch == ' ' ? f.space + 1 : int(glyphRows(f, ch)[0].size()) + 1;
 }
 
 int textWidth(const Font& f, const std::string& text, int scale) {
@@ -48,9 +53,7 @@ int drawString(Canvas& c, const Font& f, int x, int y, const std::string& text, 
     int pen = x;
     for (char ch : text) {
         if (ch != ' ') {
-            auto it = f.glyphs.find(ch);
-            if (it == f.glyphs.end()) it = f.glyphs.find('?');
-            const auto& rows = it->second;
+            const auto& rows = glyphRows(f, ch);
             for (size_t r = 0; r < rows.size(); ++r)
                 for (size_t k = 0; k < rows[r].size(); ++k)
                     if (rows[r][k] == 'X')

@@ -30,6 +30,12 @@ void writeText(const std::string& path, const std::string& text) {
     if (!out) fail("cannot write " + path);
 }
 
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) fail("cannot write " + path);
+}
+
 void writePicture(Context& ctx, const std::string& name, const Canvas& c, bool withAlpha) {
     writeBmp(ctx.game + "/pic/" + name + ".bmp", c, withAlpha);
     writePng(ctx.preview + "/" + name + ".png", c);

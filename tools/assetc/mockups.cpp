@@ -1,6 +1,5 @@
 // Preview mock-ups: the pictures put together the way the game's screens draw them, to judge them as a whole.
 #include <algorithm>
-#include <cmath>
 
 #include "compiler.h"
 #include "files.h"
@@ -32,7 +31,7 @@ void tileRow(Canvas& c, const SpriteSet& s, int x, int y, std::vector<int> cells
     for (size_t i = 0; i < cells.size(); ++i) blitTo(c, s.spr(cells[i]), x + int(i) * 32, y, Mode::Transparent);
 }
 
-Canvas gameScreen(const Context& ctx, const std::string& theme, int base, const Canvas& far, const Canvas& near) {
+Canvas gameScreen(const Context& ctx, int base, const Canvas& far, const Canvas& near) {
     const SpriteSet& s = ctx.cells;
     Canvas c(640, 480, rgb(0));
     blitTo(c, far, 0, 0, Mode::Copy);
@@ -61,7 +60,6 @@ Canvas gameScreen(const Context& ctx, const std::string& theme, int base, const 
     blitTo(c, s.enemy[64], 360, 180, Mode::Transparent);
     blitTo(c, s.enemy[118], 480, 298, Mode::Transparent);
     blitTo(c, s.enemy[2], 500, 150, Mode::Transparent);
-    (void)theme;
     return c;
 }
 
@@ -81,8 +79,6 @@ void overlayHud(const Context& ctx, Canvas& c, const Canvas& statusPic) {
     c.fillRect(41, 394, 46, 50, rgb(0x4020C0));
 }
 
-}  // namespace
-
 // Chosen cells four times enlarged, to judge the pixel work.
 void writeZoom(const Context& ctx, const std::string& name, const std::vector<int>& cells, bool enemy) {
     const int cols = 8, z = 4, box = 32 * z + 8;
@@ -98,6 +94,8 @@ void writeZoom(const Context& ctx, const std::string& name, const std::vector<in
     }
     writePng(ctx.preview + "/zoom-" + name + ".png", c);
 }
+
+}  // namespace
 
 void writeMockups(const Context& ctx) {
     writeZoom(ctx, "player", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 48, 49, 116, 117, 118, 119, 50, 51}, false);
@@ -144,7 +142,7 @@ void writeMockups(const Context& ctx) {
     const char* themes[4] = {"meadow", "cave", "factory", "ruins"};
     int bases[4] = {128, 160, 192, 256};
     for (int t = 0; t < 4; ++t) {
-        Canvas c = gameScreen(ctx, themes[t], bases[t], pic(std::string(themes[t]) + "far"), pic(std::string(themes[t]) + "near"));
+        Canvas c = gameScreen(ctx, bases[t], pic(std::string(themes[t]) + "far"), pic(std::string(themes[t]) + "near"));
         overlayHud(ctx, c, pic("status"));
         if (t == 0) {
             blitTo(c, pic("signbubble"), 288 - 64, 352 - 100, Mode::Transparent);

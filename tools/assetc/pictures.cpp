@@ -12,16 +12,12 @@ namespace {
 // The status panel: dark plate, bar frames with their ability icons, the glass vial and room for keys and health.
 Canvas statusPanel(const Context& ctx) {
     const ArtLibrary& a = ctx.art;
-    auto P = [&a](char k) { return a.colour(k); };
+    Painter P{a};
     Canvas c(240, 132);
     panel(c, a, 16, 4, 214, 82);
     struct Bar { int y; uint32_t colour, dim; };
     Bar bars[3] = {{17, rgb(0x00FFFF), rgb(0x004848)}, {33, rgb(0xF500F5), rgb(0x480048)}, {49, rgb(0xFFFF00), rgb(0x484800)}};
-    for (auto& b : bars) {
-        c.rect(31, b.y - 1, 140, 10, P('k'));
-        c.rect(30, b.y - 2, 142, 12, P('D'));
-        c.fillRect(32, b.y, 138, 8, b.dim);
-    }
+    for (auto& b : bars) sunkenBox(c, a, 31, b.y - 1, 140, 10, b.dim);
     // Icons: a paint drop (shooting), a wing (flying), a flame (burning).
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 9; ++x) {
@@ -51,7 +47,7 @@ Canvas statusPanel(const Context& ctx) {
 }
 
 Canvas signBubble(const ArtLibrary& a) {
-    auto P = [&a](char k) { return a.colour(k); };
+    Painter P{a};
     Canvas c(160, 100);
     roundRect(c, 0, 0, 160, 86, 8, P('k'));
     roundRect(c, 1, 1, 158, 84, 7, P('w'));
@@ -77,16 +73,13 @@ Canvas selectBar() {
 
 Canvas gameMenu(const Context& ctx) {
     const ArtLibrary& a = ctx.art;
-    auto P = [&a](char k) { return a.colour(k); };
+    Painter P{a};
     const Font& f = ctx.font;
     Canvas c(320, 240);
     panel(c, a, 0, 0, 320, 240);
     drawShadowed(c, f, 18, 14, "Paused", P('q'), P('k'), 2);
     // Kobla, three times the size.
-    const Canvas& kobla = ctx.cells.spr(7);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            if (!isClear(kobla.get(x, y))) c.fillRect(30 + x * 3, 40 + y * 3, 3, 3, kobla.get(x, y));
+    drawScaled(c, ctx.cells.spr(7), 30, 40, 3);
     drawString(c, f, 40, 140, "Goal colour", P('G'));
     c.rect(38, 154, 57, 57, P('k'));
     c.rect(37, 153, 59, 59, P('D'));
@@ -104,7 +97,7 @@ Canvas gameMenu(const Context& ctx) {
 
 Canvas saveLoadDialog(const Context& ctx) {
     const ArtLibrary& a = ctx.art;
-    auto P = [&a](char k) { return a.colour(k); };
+    Painter P{a};
     Canvas c(320, 128);
     panel(c, a, 0, 0, 320, 128);
     for (int k = 0; k < 3; ++k) {

@@ -1,7 +1,6 @@
 // PNG writer for the preview contact sheets (RGBA, zlib-compressed).
 #include <zlib.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "files.h"
@@ -42,9 +41,7 @@ void writePng(const std::string& path, const Canvas& c) {
     chunk(out, "IHDR", head);
     chunk(out, "IDAT", z);
     chunk(out, "IEND", {});
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size()) fail("cannot write " + path);
-    std::fclose(f);
+    writeBytes(path, out);
 }
 
 }  // namespace assetc

@@ -13,37 +13,26 @@ namespace {
 
 using Field = std::vector<double>;
 
-// Box blur of a w x h field, repeated for a soft, round falloff.
+// Box blur of a w x h field, repeated for a soft, round falloff: each pass runs along the rows, then the columns.
 Field blur(Field f, int w, int h, int radius, int passes) {
+    // A running box sum along `lines` lines of n samples, `step` apart, each line `lineStep` after the last.
+    auto along = [radius](const Field& from, Field& to, int lines, int n, size_t lineStep, size_t step) {
+        for (int l = 0; l < lines; ++l) {
+            double acc = 0;
+            for (int i = -radius; i < n + radius; ++i) {
+                int add = i + radius, sub = i - radius - 1;
+                if (add >= 0 && add < n) acc += from[l * lineStep + add * step];
+                if (sub >= 0 && sub < n) acc -= from[l * lineStep + sub * step];
+                if (i >= 0 && i < n) to[l * lineStep + i * step] = acc / (2 * radius + 1);
+            }
+        }
+    };
     Field tmp(f.size());
     for (int p = 0; p < passes; ++p) {
-        for (int y = 0; y < h; ++y) {
-            double acc = 0;
-            for (int x = -radius; x < w + radius; ++x) {
-                int add = x + radius, sub = x - radius - 1;
-                if (add >= 0 && add < w) acc += f[size_t(y) * w + add];
-                if (sub >= 0 && sub < w) acc -= f[size_t(y) * w + sub];
-                if (x >= 0 && x < w) tmp[size_t(y) * w + x] = acc / (2 * radius + 1);
-            }
-        }
-        for (int x = 0; x < w; ++x) {
-            double acc = 0;
-            for (int y = -radius; y < h + radius; ++y) {
-                int add = y + radius, sub = y - radius - 1;
-                if (add >= 0 && add < h) acc += tmp[size_t(add) * w + x];
-                if (sub >= 0 && sub < h) acc -= tmp[size_t(sub) * w + x];
-                if (y >= 0 && y < h) f[size_t(y) * w + x] = acc / (2 * radius + 1);
-            }
-        }
+        along(f, tmp, h, w, size_t(w), 1);
+        along(tmp, f, w, h, 1, size_t(w));
     }
     return f;
-}
-
-// Scales every non-clear pixel of a sprite up by n onto c.
-void drawScaled(Canvas& c, const Canvas& s, int x, int y, int n) {
-    for (int j = 0; j < s.h; ++j)
-        for (int i = 0; i < s.w; ++i)
-            if (!isClear(s.get(i, j))) c.fillRect(x + i * n, y + j * n, n, n, s.get(i, j) | 0xFF000000u);
 }
 
 // The logo for the Additive blit: the word and Kobla's outline in blue light on black.
@@ -210,24 +199,18 @@ Canvas settingsBack(const Context& ctx) {
     c.draw(plate, 60, 64);
     drawShadowed(c, f, 84, 76, "Settings", a.colour('q'), a.colour('k'), 2);
     uint32_t label = a.colour('G'), dim = a.colour('g'), shadowC = a.colour('k');
-    struct Row { int y; const char* text; const char* hint; };
-    Row rows[3] = {{127, "Full screen", nullptr}, {145, "Background detail", "off, grey: low, white: high"}, {163, "Speed fix", nullptr}};
-    for (auto& r : rows) {
-        drawShadowed(c, f, 283 - textWidth(f, r.text), r.y - 2, r.text, label, shadowC);
-        c.rect(295, r.y - 2, 11, 11, a.colour('k'));
-        c.rect(294, r.y - 3, 13, 13, a.colour('D'));
-        c.fillRect(296, r.y - 1, 9, 9, a.colour('K'));
-    }
+    // A label ending at x 283 and its sunken box from x 295, both with their top at y.
+    auto labelled = [&](const char* text, int y, int boxW, int boxH) {
+        drawShadowed(c, f, 283 - textWidth(f, text), y, text, label, shadowC);
+        sunkenBox(c, a, 295, y, boxW, boxH, a.colour('K'));
+    };
+    struct Row { int y; const char* text; };
+    Row rows[3] = {{127, "Full screen"}, {145, "Background detail"}, {163, "Speed fix"}};
+    for (auto& r : rows) labelled(r.text, r.y - 2, 11, 11);
     drawString(c, f, 96, 186, "Detail: off, grey box low, white box high.", dim);
     drawString(c, f, 96, 200, "Speed fix: for machines that run the game too slowly.", dim);
     const char* vols[2] = {"Sound volume", "Music volume"};
-    for (int i = 0; i < 2; ++i) {
-        int y = 255 + i * 17;
-        drawShadowed(c, f, 283 - textWidth(f, vols[i]), y - 3, vols[i], label, shadowC);
-        c.rect(295, y - 3, 107, 12, a.colour('k'));
-        c.rect(294, y - 4, 109, 14, a.colour('D'));
-        c.fillRect(296, y - 2, 105, 10, a.colour('K'));
-    }
+    for (int i = 0; i < 2; ++i) labelled(vols[i], 252 + i * 17, 107, 12);
     drawString(c, f, 96, 300, "Left and Right change a volume; Enter or Space switch an option.", dim);
     drawShadowed(c, f, 494, 412, "Done", label, shadowC);
     return c;

@@ -1,7 +1,5 @@
 // The four sprite sheets: placing cells, writing the sheet BMPs at their pitches, contact-sheet previews and the catalogue.
 #include <algorithm>
-#include <cstdio>
-#include <map>
 #include <sstream>
 
 #include "compiler.h"
@@ -9,29 +7,18 @@
 
 namespace assetc {
 
-static void store(std::vector<Canvas>& cells, std::vector<bool>& used, std::vector<CellNote>& notes,
-                  Sheet small, Sheet big, int bigFrom, int n, const Canvas& art, int x, int y,
-                  const std::string& group, const std::string& what) {
+void SpriteSet::putAt(bool enemySheet, int n, const Canvas& art, int x, int y, const std::string& what) {
+    std::vector<Canvas>& cells = enemySheet ? enemy : sprites;
+    std::vector<bool>& taken = enemySheet ? enemyUsed : used;
     if (n < 0 || n >= int(cells.size())) fail("cell " + std::to_string(n) + " out of range");
-    if (used[n]) fail("cell " + std::to_string(n) + " used twice (" + what + ")");
-    int size = n >= bigFrom ? 64 : 32;
-    Canvas cell(size, size);
+    if (taken[n]) fail("cell " + std::to_string(n) + " used twice (" + what + ")");
+    bool big = n >= (enemySheet ? 256 : 512);
+    Canvas cell(big ? 64 : 32, big ? 64 : 32);
     cell.draw(art, x, y);
     cells[n] = cell;
-    used[n] = true;
-    notes.push_back({n >= bigFrom ? big : small, n, group, what});
-}
-
-void SpriteSet::putAt(bool enemySheet, int n, const Canvas& art, int x, int y, const std::string& what) {
-    if (enemySheet)
-        store(enemy, enemyUsed, notes, Sheet::Enemy, Sheet::EnemyBig, 256, n, art, x, y, group, what);
-    else
-        store(sprites, used, notes, Sheet::Sprites, Sheet::SpritesBig, 512, n, art, x, y, group, what);
-}
-
-void SpriteSet::put(bool enemySheet, int n, const Canvas& art, const std::string& what) {
-    int size = n >= (enemySheet ? 256 : 512) ? 64 : 32;
-    putAt(enemySheet, n, art, (size - art.w) / 2, size - art.h, what);
+    taken[n] = true;
+    Sheet sheet = enemySheet ? (big ? Sheet::EnemyBig : Sheet::Enemy) : (big ? Sheet::SpritesBig : Sheet::Sprites);
+    notes.push_back({sheet, n, group, what});
 }
 
 // Lays cells out 16 to a row at the given pitch, gutters in the transparent colour.
@@ -54,13 +41,13 @@ static void drawNumber(Canvas& c, int x, int y, int n, uint32_t colour) {
 
 // One preview page: cells shown 64 pixels wide on a checkerboard, each with its number.
 static void writePreview(const std::string& path, const std::vector<Canvas>& cells, const std::vector<bool>& used,
-                         int from, int count, int firstNumber) {
+                         int from, int count) {
     const int box = 64, labelH = 8, gap = 4, cols = 16;
     int rows = (count + cols - 1) / cols;
     Canvas page(cols * (box + gap) + gap, rows * (box + labelH + gap) + gap, rgb(0x101018));
     for (int i = 0; i < count; ++i) {
         int n = from + i, px = gap + (i % cols) * (box + gap), py = gap + (i / cols) * (box + labelH + gap);
-        drawNumber(page, px, py, firstNumber + i, used[n] ? rgb(0xE0E0F0) : rgb(0x505060));
+        drawNumber(page, px, py, n, used[n] ? rgb(0xE0E0F0) : rgb(0x505060));
         int top = py + labelH;
         for (int y = 0; y < box; ++y)
             for (int x = 0; x < box; ++x)
@@ -84,13 +71,12 @@ void writeSheets(Context& ctx) {
     writeBmp(pic + "enemysprites.bmp", sheetPicture(s.enemy, 0, 256, 528, 1056, 33), false);
     writeBmp(pic + "enemyspritesbig.bmp", sheetPicture(s.enemy, 256, 128, 1040, 520, 65), false);
     for (int page = 0; page < 4; ++page)
-        writePreview(ctx.preview + "/sprites-" + std::to_string(page) + ".png", s.sprites, s.used, page * 128, 128,
-                     page * 128);
-    writePreview(ctx.preview + "/spritesbig.png", s.sprites, s.used, 512, 128, 512);
+        writePreview(ctx.preview + "/sprites-" + std::to_string(page) + ".png", s.sprites, s.used, page * 128, 128);
+    writePreview(ctx.preview + "/spritesbig.png", s.sprites, s.used, 512, 128);
     for (int page = 0; page < 2; ++page)
         writePreview(ctx.preview + "/enemysprites-" + std::to_string(page) + ".png", s.enemy, s.enemyUsed,
-                     page * 128, 128, page * 128);
-    writePreview(ctx.preview + "/enemyspritesbig.png", s.enemy, s.enemyUsed, 256, 128, 256);
+                     page * 128, 128);
+    writePreview(ctx.preview + "/enemyspritesbig.png", s.enemy, s.enemyUsed, 256, 128);
     writeText(ctx.preview + "/SPRITES.md", catalogueText(ctx));
 }
 
@@ -123,11 +109,10 @@ std::string catalogueText(const Context& ctx) {
         auto ga = std::find(order.begin(), order.end(), a.group), gb = std::find(order.begin(), order.end(), b.group);
         return ga != gb ? ga < gb : a.cell < b.cell;
     });
-    std::string last;
     for (int pass = 0; pass < 2; ++pass) {
         out << (pass == 0 ? "\n# Player, block and effect sprites (SPRITES)\n"
                           : "\n# Creature sprites (ENEMYSPRITES)\n");
-        last.clear();
+        std::string last;
         for (const auto& n : notes) {
             bool enemy = n.sheet == Sheet::Enemy || n.sheet == Sheet::EnemyBig;
             if (enemy != (pass == 1)) continue;

@@ -8,16 +8,11 @@ namespace assetc {
 
 namespace {
 
-struct Painter {
-    const ArtLibrary& art;
-    uint32_t operator()(char key) const { return art.colour(key); }
-};
-
 // One pose of Kobla facing right, in a 32x32 cell: the 16x16 body box is the cell's (8..23, 16..31).
 Canvas pose(const ArtLibrary& a, const std::string& eyes, const std::string& feet, int bob, bool cheeks = true) {
     Canvas c(32, 32);
     Canvas body = a.get("kobla_body");
-    int eyeDy = eyes == "kobla_eyes_wide" ? -1 : eyes == "kobla_eyes_shut" ? -1 : 0;
+    int eyeDy = eyes == "kobla_eyes_wide" || eyes == "kobla_eyes_shut" ? -1 : 0;
     body.draw(a.get(eyes), 8, 8 + eyeDy);
     if (cheeks) body.draw(a.get("kobla_cheeks"), 5, 12);
     c.draw(body, 8, 12 + bob);
@@ -52,11 +47,8 @@ void buildPlayer(Context& ctx) {
     s.group = "Player (fixed roles)";
     struct Pose { int left, right; Canvas c; std::string what; };
     Canvas shoot = pose(a, "kobla_eyes", "kobla_feet_together", 0, false);
-    {
-        Canvas mouth = a.get("kobla_mouth_open");
-        shoot.draw(mouth, 18, 24);
-        shoot.draw(a.get("kobla_squirt"), 24, 19);
-    }
+    shoot.draw(a.get("kobla_mouth_open"), 18, 24);
+    shoot.draw(a.get("kobla_squirt"), 24, 19);
     Canvas pour = pose(a, "kobla_eyes_shut", "kobla_feet_together", 0);
     pour.draw(a.get("kobla_flask"), 5, 1);
     Canvas hurt = pose(a, "kobla_eyes_hurt", "kobla_feet_spread", 0, false);
@@ -140,9 +132,7 @@ void buildPickups(Context& ctx) {
                              {29, "invincibility flask (P1 25)", "jWI"}};
     for (auto& fl : flasks) {
         Canvas body = recoloured(flask, P, "hMP", fl.to);
-        if (fl.cell == 29) {  // a star on the label
-            sparkle(body, 7, 11, P('y'));
-        }
+        if (fl.cell == 29) sparkle(body, 7, 11, P('y'));  // a star on the label
         for (int f = 0; f < 2; ++f) {
             Canvas c(32, 32);
             c.draw(body, 9, 11 - f);
@@ -201,7 +191,7 @@ Canvas spikes(const Painter& P) {
 
 Canvas lava(const Painter& P, int frame, bool surface) {
     Canvas c(32, 32);
-    std::vector<uint32_t> ramp = {P('r'), P('R'), P('e'), P('o'), P('y'), P('Y')};
+    std::vector<uint32_t> ramp = P.ramp("rReoyY");
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             double top = surface ? 6 + 2 * std::sin((x + frame * 8) * 2 * M_PI / 32) : -10;
@@ -326,7 +316,7 @@ Canvas plate(const Painter& P, bool down) {
 
 Canvas rock(const Painter& P) {
     Canvas c(32, 32);
-    std::vector<uint32_t> ramp = {P('d'), P('D'), P('g'), P('G')};
+    std::vector<uint32_t> ramp = P.ramp("dDgG");
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             double dx = (x + 0.5 - 16) / 15.5, dy = (y + 0.5 - 17) / 14.5;
@@ -519,9 +509,8 @@ void buildGlowBlocks(Context& ctx) {
                 double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / r;
                 if (d >= 1) continue;
                 double v = (1 - d) * (1 - d);
-                uint32_t old = c.get(x, y);
-                int r0 = isClear(old) ? 0 : chR(old), g0 = isClear(old) ? 0 : chG(old), b0 = isClear(old) ? 0 : chB(old);
-                c.set(x, y, argb(255, r0 + int(R * v), g0 + int(G * v), b0 + int(B * v)));
+                uint32_t old = isClear(c.get(x, y)) ? 0 : c.get(x, y);  // light adds to black
+                c.set(x, y, argb(255, chR(old) + int(R * v), chG(old) + int(G * v), chB(old) + int(B * v)));
             }
         // Glow blocks are drawn plain at the lowest detail: the faint rim is left see-through there.
         for (auto& p : c.px)

@@ -18,11 +18,6 @@ struct Theme {
     uint32_t outline, light, dark;
 };
 
-struct Painter {
-    const ArtLibrary& art;
-    uint32_t operator()(char key) const { return art.colour(key); }
-};
-
 // The inner material of a theme at a pixel; the same at every tile, so neighbouring tiles join without seams.
 uint32_t material(const Theme& t, int x, int y, int variant) {
     double n = fbm(x / 8.0, y / 8.0, t.seed + variant * 17, 3, 4);
@@ -118,7 +113,7 @@ Canvas terrain(const Theme& t, bool top, bool left, bool right, bool bottom, int
         }
         // Rounded outer corners.
         for (int k = 0; k < 3; ++k) {
-            if (left) { c.set(k == 0 ? 0 : 0, k, CLEAR); if (k < 2) c.set(1, k, CLEAR); }
+            if (left) { c.set(0, k, CLEAR); if (k < 2) c.set(1, k, CLEAR); }
             if (right) { c.set(31, k, CLEAR); if (k < 2) c.set(30, k, CLEAR); }
         }
         if (t.style != Meadow) {
@@ -169,10 +164,15 @@ Canvas platform(const Theme& t, const Painter& P, int end) {
         }
         break;
     }
-    if (end == 0) for (int y = 0; y < 12; ++y) { if (!isClear(c.get(0, y))) c.set(0, y, P('k')); }
-    if (end == 2) for (int y = 0; y < 12; ++y) { if (!isClear(c.get(31, y))) c.set(31, y, P('k')); }
-    if (end == 0) { c.set(0, 0, CLEAR); c.set(0, 1, CLEAR); c.set(1, 0, CLEAR); }
-    if (end == 2) { c.set(31, 0, CLEAR); c.set(31, 1, CLEAR); c.set(30, 0, CLEAR); }
+    // An end piece: its outer column outlined, the top corner rounded off.
+    if (end != 1) {
+        int edge = end == 0 ? 0 : 31, inner = end == 0 ? 1 : 30;
+        for (int y = 0; y < 12; ++y)
+            if (!isClear(c.get(edge, y))) c.set(edge, y, P('k'));
+        c.set(edge, 0, CLEAR);
+        c.set(edge, 1, CLEAR);
+        c.set(inner, 0, CLEAR);
+    }
     return c;
 }
 
@@ -181,10 +181,10 @@ Canvas bricks(const Theme& t, const Painter& P, int variant) {
     std::vector<uint32_t> ramp;
     uint32_t mortar;
     switch (t.style) {
-    case Meadow: ramp = {P('d'), P('D'), P('g'), P('G')}; mortar = P('K'); break;
-    case Cave: ramp = {P('b'), P('n'), P('N'), P('t')}; mortar = P('k'); break;
-    case Factory: ramp = {P('r'), P('R'), P('e'), P('E')}; mortar = P('K'); break;
-    default: ramp = {P('N'), P('t'), P('T'), P('w')}; mortar = P('n'); break;
+    case Meadow: ramp = P.ramp("dDgG"); mortar = P('K'); break;
+    case Cave: ramp = P.ramp("bnNt"); mortar = P('k'); break;
+    case Factory: ramp = P.ramp("rReE"); mortar = P('K'); break;
+    default: ramp = P.ramp("NtTw"); mortar = P('n'); break;
     }
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -285,7 +285,7 @@ void decorations(Context& ctx, const Theme& t, const Painter& P) {
             for (int y = 0; y < 32; ++y)
                 for (int x = 8; x < 24; ++x) {
                     double v = 0.3 + 0.5 * (1 - std::abs(x - 14.0) / 9) + 0.2 * valueNoise(x / 2.0, y / 6.0, 3, 16);
-                    c.set(x, y, rampPick({P('b'), P('n'), P('N'), P('t')}, v, x, y));
+                    c.set(x, y, rampPick(P.ramp("bnNt"), v, x, y));
                 }
             c.line(8, 0, 8, 31, P('k'));
             c.line(23, 0, 23, 31, P('k'));
@@ -299,7 +299,7 @@ void decorations(Context& ctx, const Theme& t, const Painter& P) {
                     double n = fbm(x / 4.0, y / 4.0, 21, 3);
                     if (d > 13 + 4 * n) continue;
                     double v = 0.8 - (x + y) / 64.0 + 0.4 * (n - 0.5);
-                    c.set(x, y, rampPick({P('1'), P('2'), P('3'), P('4')}, v, x, y));
+                    c.set(x, y, rampPick(P.ramp("1234"), v, x, y));
                 }
             c.outline(P('k'));
             put(7, c, "tree crown (decoration)");
@@ -408,7 +408,7 @@ void decorations(Context& ctx, const Theme& t, const Painter& P) {
             for (int y = 6; y < 32; ++y)
                 for (int x = 6; x < 26; ++x) {
                     double v = 1 - std::abs(x - 13.0) / 13;
-                    c.set(x, y, rampPick({P('r'), P('R'), P('e'), P('E')}, v, x, y));
+                    c.set(x, y, rampPick(P.ramp("rReE"), v, x, y));
                 }
             for (int y : {10, 26}) c.line(6, y, 25, y, P('k'));
             c.ellipse(16, 6, 10, 2, P('R'));
@@ -452,7 +452,7 @@ void decorations(Context& ctx, const Theme& t, const Painter& P) {
             for (int y = 0; y < 32; ++y)
                 for (int x = 8; x < 24; ++x) {
                     double v = 0.3 + 0.6 * (1 - std::abs(x - 13.0) / 11) + ((x - 8) % 4 == 0 ? -0.25 : 0);
-                    c.set(x, y, rampPick({P('N'), P('t'), P('T'), P('w')}, v, x, y));
+                    c.set(x, y, rampPick(P.ramp("NtTw"), v, x, y));
                 }
             if (part == 0) c.bevel(3, 0, 26, 8, P('n'), P('w'), P('T'), P('t'));
             if (part == 2) c.bevel(3, 24, 26, 8, P('n'), P('w'), P('T'), P('t'));
@@ -563,14 +563,10 @@ void buildTheme(Context& ctx, const Theme& t) {
 void buildTiles(Context& ctx) {
     Painter P{ctx.art};
     std::vector<Theme> themes = {
-        {Meadow, "meadow", 128, 11, {P('b'), P('n'), P('N'), P('t'), P('T')}, {P('2'), P('3'), P('4'), P('5')},
-         P('k'), P('t'), P('b')},
-        {Cave, "cave", 160, 23, {P('k'), P('K'), P('d'), P('D'), P('g')}, {P('K'), P('c'), P('C'), P('q')}, P('k'),
-         P('D'), P('k')},
-        {Factory, "factory", 192, 37, {P('K'), P('d'), P('D'), P('g'), P('G')}, {P('k'), P('o'), P('y'), P('Y')},
-         P('k'), P('G'), P('d')},
-        {Ruins, "ruins", 256, 51, {P('n'), P('N'), P('t'), P('T'), P('w')}, {P('1'), P('2'), P('3'), P('4')},
-         P('b'), P('T'), P('n')},
+        {Meadow, "meadow", 128, 11, P.ramp("bnNtT"), P.ramp("2345"), P('k'), P('t'), P('b')},
+        {Cave, "cave", 160, 23, P.ramp("kKdDg"), P.ramp("KcCq"), P('k'), P('D'), P('k')},
+        {Factory, "factory", 192, 37, P.ramp("KdDgG"), P.ramp("koyY"), P('k'), P('G'), P('d')},
+        {Ruins, "ruins", 256, 51, P.ramp("nNtTw"), P.ramp("1234"), P('b'), P('T'), P('n')},
     };
     for (auto& t : themes) buildTheme(ctx, t);
     // Big decorations, 64x64, for 64-pixel blocks.

@@ -1,7 +1,7 @@
 // Rounded boxes and the panel style of the game's menus, dialogs and status panel.
 #include "ui.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace assetc {
 
@@ -25,6 +25,18 @@ void panel(Canvas& c, const ArtLibrary& a, int x, int y, int w, int h) {
         for (int i = x + 4; i < x + w - 4; ++i) c.set(i, j, col);
     }
     for (int i = x + 4; i < x + w - 4; ++i) c.set(i, y + 4, a.colour('U'));
+}
+
+void sunkenBox(Canvas& c, const ArtLibrary& a, int x, int y, int w, int h, uint32_t fill) {
+    c.rect(x, y, w, h, a.colour('k'));
+    c.rect(x - 1, y - 1, w + 2, h + 2, a.colour('D'));
+    c.fillRect(x + 1, y + 1, w - 2, h - 2, fill);
+}
+
+void drawScaled(Canvas& c, const Canvas& s, int x, int y, int n) {
+    for (int j = 0; j < s.h; ++j)
+        for (int i = 0; i < s.w; ++i)
+            if (!isClear(s.get(i, j))) c.fillRect(x + i * n, y + j * n, n, n, s.get(i, j) | 0xFF000000u);
 }
 
 }  // namespace assetc
