@@ -8,9 +8,9 @@
 #include "render/render.h"
 #include "world/world.h"
 
-Image* spriteAt(int32_t number) { return number >= 0 && number <= 640 ? SPRITES[number] : nullptr; }
+Image* spriteAt(int64_t number) { return number >= 0 && number <= 640 ? SPRITES[number] : nullptr; }
 
-Image* enemySpriteAt(int32_t number) { return number >= 0 && number <= 384 ? ENEMYSPRITES[number] : nullptr; }
+Image* enemySpriteAt(int64_t number) { return number >= 0 && number <= 384 ? ENEMYSPRITES[number] : nullptr; }
 
 namespace {
 
