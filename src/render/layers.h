@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct Image;
+struct OBJECT;
 
 // Sprites by number as level data names them: null (nothing drawn) outside SPRITES(0..640)
 // and ENEMYSPRITES(0..384).
@@ -18,6 +19,8 @@ inline uint32_t rgbColour(int32_t r, int32_t g, int32_t b) {
 
 void blockPass();                 // every block, in index order, onto the work page
 void lateEffectPass();            // the glow effects that lie over creatures, player and particles
+// Whether a block's glow, phantom platform or pulse is on screen; the top test is made in level coordinates.
+bool glowOnScreen(const OBJECT& b);
 void creaturePass(bool stalkers); // the creatures of one pass: stalkers (kind 8) or all the others
 // The foreground's own layers, in the order DRAWFOREGROUND draws them among the passes above.
 void playerLayers();              // the death sequence's step and veil, the player, the darkness of %DARK
