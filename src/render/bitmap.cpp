@@ -15,7 +15,8 @@ uint32_t le32(const uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
 
 // The facts of a BMP file that decoding needs, all checked against the file's size.
 struct BmpLayout {
-    int64_t width = 0, height = 0;  // height > 0: bottom-up rows
+    int64_t width = 0, rows = 0;
+    bool bottomUp = false;  // the last row first, as a positive height in the header says
     uint32_t bitsPerPixel = 0;
     std::vector<uint32_t> palette;  // ARGB, opaque
     size_t pixelOffset = 0, stride = 0;
@@ -27,17 +28,18 @@ const char* readLayout(const std::vector<uint8_t>& data, BmpLayout& layout) {
     if (size < 26 || data[0] != 'B' || data[1] != 'M') return "not a BMP picture";
     const uint8_t* d = data.data();
     const size_t offset = le32(d + 10), headerSize = le32(d + 14);
+    int64_t height = 0;
     uint32_t compression = 0, coloursUsed = 0;
     size_t paletteStart = 14 + headerSize, entrySize = 4;
     if (headerSize == 12) {  // the old core header: 16-bit sides, 3-byte palette entries
         layout.width = le16(d + 18);
-        layout.height = int16_t(le16(d + 20));
+        height = int16_t(le16(d + 20));
         layout.bitsPerPixel = le16(d + 24);
         entrySize = 3;
     } else if (headerSize >= 40 && headerSize <= 1024) {
         if (size < 14 + headerSize) return "truncated header";
         layout.width = int32_t(le32(d + 18));
-        layout.height = int32_t(le32(d + 22));
+        height = int32_t(le32(d + 22));
         layout.bitsPerPixel = le16(d + 28);
         compression = le32(d + 30);
         coloursUsed = le32(d + 46);
@@ -54,8 +56,8 @@ const char* readLayout(const std::vector<uint8_t>& data, BmpLayout& layout) {
     } else if (compression != 0) {
         return "compressed pictures are not supported";
     }
-    if (layout.width <= 0 || layout.height == 0) return "empty picture";
-    const int64_t rows = layout.height < 0 ? -layout.height : layout.height;
+    if (layout.width <= 0 || height == 0) return "empty picture";
+    const int64_t rows = height < 0 ? -height : height;
 
     if (bpp <= 8) {
         const size_t most = size_t(1) << bpp;
@@ -70,6 +72,8 @@ const char* readLayout(const std::vector<uint8_t>& data, BmpLayout& layout) {
     const uint64_t stride = (uint64_t(layout.width) * bpp + 31) / 32 * 4;
     if (offset > size || stride > size || uint64_t(rows) > size || stride * uint64_t(rows) > size - offset)
         return "truncated pixel data";
+    layout.rows = rows;
+    layout.bottomUp = height > 0;
     layout.pixelOffset = offset;
     layout.stride = size_t(stride);
     return nullptr;
@@ -115,10 +119,9 @@ void loadBitmap(const std::string& fileName, Image* image) {
         std::fprintf(stderr, "%s: %s\n", fileName.c_str(), problem);
         return;
     }
-    const int64_t rows = layout.height < 0 ? -layout.height : layout.height;
-    const int64_t w = std::min<int64_t>(layout.width, image->width), h = std::min<int64_t>(rows, image->height);
+    const int64_t w = std::min<int64_t>(layout.width, image->width), h = std::min<int64_t>(layout.rows, image->height);
     for (int64_t y = 0; y < h; ++y) {
-        const int64_t fileRow = layout.height > 0 ? rows - 1 - y : y;
+        const int64_t fileRow = layout.bottomUp ? layout.rows - 1 - y : y;
         const uint8_t* row = data.data() + layout.pixelOffset + size_t(fileRow) * layout.stride;
         uint32_t* out = image->pixels.data() + y * image->width;
         for (int64_t x = 0; x < w; ++x) out[x] = pixelAt(row, x, layout);

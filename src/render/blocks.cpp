@@ -8,9 +8,9 @@
 #include "render/render.h"
 #include "world/world.h"
 
-Image* spriteAt(int32_t number) { return number >= 0 && number <= 640 ? SPRITES[number] : nullptr; }
+Image* spriteAt(int64_t number) { return number >= 0 && number <= 640 ? SPRITES[number] : nullptr; }
 
-Image* enemySpriteAt(int32_t number) { return number >= 0 && number <= 384 ? ENEMYSPRITES[number] : nullptr; }
+Image* enemySpriteAt(int64_t number) { return number >= 0 && number <= 384 ? ENEMYSPRITES[number] : nullptr; }
 
 namespace {
 
@@ -65,8 +65,6 @@ void drawBlock(Image* page, int32_t index) {
     const int32_t e = o > 511 ? 64 : 32;
     const int64_t x = int64_t(b.XPOS) - SCROLL.X, y = int64_t(b.YPOS) - SCROLL.Y;
     const int64_t w = b.WIDTH, h = b.HEIGHT;
-    // on screen for glows and phantom platforms: the top test is made in level coordinates
-    const bool glowVisible = x + w > 0 && x < SCREEN_WIDTH && y < SCREEN_HEIGHT && int64_t(b.YPOS) + h > 0;
 
     if (b.WIDTH != 0 && b.HEIGHT != 0 && b.EFFECT != 17 && !(b.EFFECT == 18 && SETTING.BGDETAIL != 0)) {
         if (b.EFFECT == 8 && b.PARAMETER[1] > 0) {
@@ -89,10 +87,10 @@ void drawBlock(Image* page, int32_t index) {
             }
         }
     }
-    if (b.EFFECT == 18 && SETTING.BGDETAIL > 0 && glowVisible) {
+    if (b.EFFECT == 18 && SETTING.BGDETAIL > 0 && glowOnScreen(b)) {
         tileRect(page, sprite, x, y, w, h, e, false, BlitMode::Additive, b.PARAMETER[3]);
     }
-    if (b.EFFECT == 17 && glowVisible) {
+    if (b.EFFECT == 17 && glowOnScreen(b)) {
         const int32_t c = phantomBrightness(b);
         b.SOLIDITY = c > b.PARAMETER[3] && b.PARAMETER[3] >= 0 ? 2 : 0;
         tileRect(page, sprite, x, y, w, h, e, false, BlitMode::Additive, c);
@@ -103,6 +101,11 @@ void drawBlock(Image* page, int32_t index) {
 int32_t blockCount() { return std::clamp(NUMBLOCKS, 0, MAXBLOCKS); }
 
 }  // namespace
+
+bool glowOnScreen(const OBJECT& b) {
+    const int64_t x = int64_t(b.XPOS) - SCROLL.X, y = int64_t(b.YPOS) - SCROLL.Y;
+    return x + b.WIDTH > 0 && x < SCREEN_WIDTH && y < SCREEN_HEIGHT && int64_t(b.YPOS) + b.HEIGHT > 0;
+}
 
 void blockPass() {
     Image* page = workPage();

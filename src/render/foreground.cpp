@@ -14,12 +14,6 @@
 
 namespace {
 
-// A colour from three components as 32-bit integers: a component outside 0..255 spills into its
-// neighbours' bits.
-uint32_t mixColour(int32_t r, int32_t g, int32_t b) {
-    return 0xFF000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
-}
-
 // The enemy sprite a creature shows, or -1 when its state names no frame.
 int32_t creatureSprite(const ENTITY& e) {
     if (e.DIRECTION != 0 && e.DIRECTION != 1) return -1;
@@ -96,7 +90,7 @@ void drawStatusContents() {
         fill = CINT(std::fabs((PLAYERFILL * 32.0L - FILLANIM) / (NUMVIALS * 32.0L) * 39));
     }
     fillBox(STATUS, 184, 56, 222, 56.0 - fill,
-            mixColour(REDLEVEL - REDANIM, GRNLEVEL - GRNANIM, BLULEVEL - BLUANIM));
+            rgbColour(REDLEVEL - REDANIM, GRNLEVEL - GRNANIM, BLULEVEL - BLUANIM));
 
     blit(STATUS, 184, 56, SPRITES[SILVERKEY != 0 ? 73 : 79], BlitMode::Transparent);
     blit(STATUS, 194, 56, SPRITES[GOLDKEY != 0 ? 76 : 79], BlitMode::Transparent);
@@ -108,7 +102,7 @@ void drawStatusContents() {
 void drawBanner(Image* page) {
     if (INITIATIVE < 0) return;
     const int32_t t = INITIATIVE;
-    const uint32_t swatch = mixColour(BASERED, BASEGRN, BASEBLU);
+    const uint32_t swatch = rgbColour(BASERED, BASEGRN, BASEBLU);
     Image* banner = SPRITES[638];
     if (t < 64) {
         blit(page, 2 * t - 96, 384, banner, BlitMode::Transparent);

@@ -45,9 +45,9 @@ void lightningBolt(Image* page, const OBJECT& b) {
     const int32_t target = b.PARAMETER[2];
     if (target < 1 || target > NUMBLOCKS || target > MAXBLOCKS) return;
     const Image* spark = SPRITES[254];
+    const Point start = screenCentre(b), d = screenCentre(BLOCKS[target]);
     for (int32_t r = 3; r >= 1; --r) {
-        Point o = screenCentre(b);
-        const Point d = screenCentre(BLOCKS[target]);
+        Point o = start;
         int32_t n = CINT(distance(o, d) / 32);
         n = CINT(n + n / 8.0L * r);
         if (n <= 0 || n > MAXSEGMENTS) continue;
@@ -75,9 +75,7 @@ void lightningBolt(Image* page, const OBJECT& b) {
 }
 
 void pulsingGlow(Image* page, const OBJECT& b) {
-    if (SETTING.BGDETAIL <= 0) return;
-    const int64_t x = int64_t(b.XPOS) - SCROLL.X, y = int64_t(b.YPOS) - SCROLL.Y;
-    if (!(x + b.WIDTH > 0 && x < SCREEN_WIDTH && y < SCREEN_HEIGHT && int64_t(b.YPOS) + b.HEIGHT > 0)) return;
+    if (SETTING.BGDETAIL <= 0 || !glowOnScreen(b)) return;
     const int64_t angle = (int64_t(b.ANIMOFFSET) + INTERVAL) * 4 % 360;
     if (angle < 0) return;  // a negative phase names no angle
     const int32_t factor = CINT(16.0L * SINE[angle] + 32);
@@ -88,7 +86,8 @@ void pulsingGlow(Image* page, const OBJECT& b) {
         blit(page, c.x + jx - 33.0, c.y + jy - 33.0, SPRITES[639], BlitMode::Additive, factor);
     }
     const Image* own = b.ANIM >= 1 && b.ANIM <= 8 ? spriteAt(b.SPR[INTERVALE % b.ANIM]) : nullptr;
-    blit(page, double(x), double(y), own, BlitMode::Additive, 128 + INT(RND() * 16.0L));
+    const double x = double(b.XPOS) - SCROLL.X, y = double(b.YPOS) - SCROLL.Y;
+    blit(page, x, y, own, BlitMode::Additive, 128 + INT(RND() * 16.0L));
 }
 
 void chain(Image* page, const OBJECT& b) {

@@ -1,17 +1,26 @@
-// The layers a game frame is built from (block pass, creature passes, late glow pass) and sprite look-ups.
+// The layers a game frame is built from (block pass, creature passes, late glow pass), sprite look-ups, colours.
 #pragma once
 
 #include <cstdint>
 
 struct Image;
+struct OBJECT;
 
 // Sprites by number as level data names them: null (nothing drawn) outside SPRITES(0..640)
 // and ENEMYSPRITES(0..384).
-Image* spriteAt(int32_t number);
-Image* enemySpriteAt(int32_t number);
+Image* spriteAt(int64_t number);
+Image* enemySpriteAt(int64_t number);
+
+// An opaque colour from three channels, shifted and ORed as the game's colour function does, not
+// masked: a channel outside 0..255 spills into its neighbours' bits.
+inline uint32_t rgbColour(int32_t r, int32_t g, int32_t b) {
+    return 0xFF000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+}
 
 void blockPass();                 // every block, in index order, onto the work page
 void lateEffectPass();            // the glow effects that lie over creatures, player and particles
+// Whether a block's glow, phantom platform or pulse is on screen; the top test is made in level coordinates.
+bool glowOnScreen(const OBJECT& b);
 void creaturePass(bool stalkers); // the creatures of one pass: stalkers (kind 8) or all the others
 // The foreground's own layers, in the order DRAWFOREGROUND draws them among the passes above.
 void playerLayers();              // the death sequence's step and veil, the player, the darkness of %DARK

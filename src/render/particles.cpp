@@ -4,17 +4,11 @@
 #include <cstdlib>
 
 #include "render/draw.h"
+#include "render/layers.h"
 #include "render/render.h"
 #include "world/world.h"
 
 namespace {
-
-// A sprite by number, or null (drawn as nothing) when the number names no sprite.
-const Image* sprite(int64_t n) { return n >= 0 && n <= 640 ? SPRITES[n] : nullptr; }
-const Image* enemySprite(int64_t n) { return n >= 0 && n <= 384 ? ENEMYSPRITES[n] : nullptr; }
-
-// Packs channels the way the game's colour function does: shifted and ORed, not masked.
-uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }
 
 long double sign(long double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
@@ -22,17 +16,17 @@ long double sign(long double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 void drawCycled(Image* page, const PIGMENTPARTICLE& p, int32_t base, double x, double y) {
     int32_t frames = CINT(p.LIFE);
     if (frames < 1) return;  // no whole frame count: nothing to show
-    blit(page, x - 16, y - 16, enemySprite(int64_t(p.COLOUR) - base + INTERVAL % frames), BlitMode::Transparent);
+    blit(page, x - 16, y - 16, enemySpriteAt(int64_t(p.COLOUR) - base + INTERVAL % frames), BlitMode::Transparent);
 }
 
 void drawGlint(Image* page, double x, double y) {
     int32_t c = INT(RND() * 32) + 8;
     uint32_t under = readPixel(page, x, y);
-    uint32_t r = std::min<uint32_t>(255, ((under >> 16) & 255) + c);
-    uint32_t g = std::min<uint32_t>(255, ((under >> 8) & 255) + c);
-    uint32_t b = std::min<uint32_t>(255, (under & 255) + c);
+    int32_t r = std::min(255, int32_t((under >> 16) & 255) + c);
+    int32_t g = std::min(255, int32_t((under >> 8) & 255) + c);
+    int32_t b = std::min(255, int32_t(under & 255) + c);
     if (INT(RND() * 32) == 0) r = g = b = 255;
-    drawCircle(page, x, y, INT(RND() * 3), rgb(r, g, b), true);
+    drawCircle(page, x, y, INT(RND() * 3), rgbColour(r, g, b), true);
 }
 
 void drawFlame(Image* page, PIGMENTPARTICLE& p, double x, double y) {
@@ -44,8 +38,8 @@ void drawFlame(Image* page, PIGMENTPARTICLE& p, double x, double y) {
     if (INT(p.YVEL) > -1) p.LIFE = p.LIFE / 1.5;
     p.XVEL = p.XVEL - p.XVEL / 8.0L;
     bool detail = SETTING.BGDETAIL > 0;
-    blit(page, x - 16, y - 16, enemySprite(248 + f), detail ? BlitMode::Additive : BlitMode::Transparent, a);
-    if (p.LIFE >= 5 && detail) blit(page, x - 32, y - 32, sprite(639), BlitMode::Additive, 8);
+    blit(page, x - 16, y - 16, enemySpriteAt(248 + f), detail ? BlitMode::Additive : BlitMode::Transparent, a);
+    if (p.LIFE >= 5 && detail) blit(page, x - 32, y - 32, spriteAt(639), BlitMode::Additive, 8);
 }
 
 // The drain motes: the goal colour less a random part of their own channel, then homing on the exit.
@@ -70,16 +64,16 @@ void drawDrain(Image* page, PIGMENTPARTICLE& p, double x, double y) {
 void drawParticle(Image* page, PIGMENTPARTICLE& p) {
     double x = (long double)p.XPOS - SCROLL.X;
     double y = (long double)p.YPOS - SCROLL.Y;
-    uint32_t v = uint32_t(CINT(8.0L * p.LIFE + 127));
+    const int32_t v = CINT(8.0L * p.LIFE + 127);
     switch (p.COLOUR) {
-    case 1: drawCircle(page, x, y, p.LIFE, rgb(0, v, 255), true); return;
-    case 2: drawCircle(page, x, y, p.LIFE, rgb(v, 0, 255), true); return;
-    case 3: drawCircle(page, x, y, p.LIFE, rgb(255, v, 0), true); return;
+    case 1: drawCircle(page, x, y, p.LIFE, rgbColour(0, v, 255), true); return;
+    case 2: drawCircle(page, x, y, p.LIFE, rgbColour(v, 0, 255), true); return;
+    case 3: drawCircle(page, x, y, p.LIFE, rgbColour(255, v, 0), true); return;
     case 4: drawCircle(page, x, y, p.LIFE, 0xFFFFFFFFu, true); return;
     case -1: case -2: case -3: case -4:
-        blit(page, x - 32, y - 32, sprite(511 - p.COLOUR), BlitMode::Additive, CINT(32.0L * p.LIFE));
+        blit(page, x - 32, y - 32, spriteAt(511 - p.COLOUR), BlitMode::Additive, CINT(32.0L * p.LIFE));
         return;
-    case -5: blit(page, x - 16, y - 16, sprite(254), BlitMode::Additive, CINT(16.0L * p.LIFE)); return;
+    case -5: blit(page, x - 16, y - 16, spriteAt(254), BlitMode::Additive, CINT(16.0L * p.LIFE)); return;
     case -6: drawGlint(page, x, y); return;
     case -8:
         drawCircle(page, x, y, p.LIFE, 0xFF808080u, true);
