@@ -311,11 +311,6 @@ void blockStep(int32_t i) {
     }
 }
 
-void hurtPlayer() {
-    BLOODSPURT(playerCentreX(), playerCentreY(), 5);
-    playSound(PLAYERHURTSOUND);
-}
-
 void creatureContact() {
     for (int32_t k = 1; k <= creatureCount(); ++k) {
         const ENTITY& c = ENT[k];
@@ -323,13 +318,11 @@ void creatureContact() {
               int64_t(PLAYER.XPOS) + PLAYER.WIDTH > c.XPOS && PLAYER.XPOS < int64_t(c.XPOS) + c.WIDTH &&
               int64_t(PLAYER.YPOS) + PLAYER.HEIGHT > c.YPOS && PLAYER.YPOS < int64_t(c.YPOS) + c.HEIGHT))
             continue;
-        hurtPlayer();
+        hurtPlayer(1);
         PLAYER.YVEL = -4;
         // thrown across the creature, away from the side it came from
         const long double d = (PLAYER.XPOS + PLAYER.WIDTH / 2.0L) - (c.XPOS + c.WIDTH / 2.0L);
         PLAYER.XVEL = static_cast<float>(-16 * ((d > 0) - (d < 0)));
-        PLAYER.HEALTH = std::max(PLAYER.HEALTH - 1, 0);
-        PLAYERHURTANIM = 20;
     }
 }
 
@@ -347,12 +340,10 @@ void harmfulParticles() {
         if (!(p.LIFE > 0 && harmful(p.COLOUR) && p.XPOS > left && p.XPOS < right && p.YPOS > top &&
               p.YPOS < bottom))
             continue;
-        hurtPlayer();
+        hurtPlayer(1);
         p.LIFE = 0;
         PLAYER.YVEL = -2;
         PLAYER.XVEL = 0;
-        PLAYER.HEALTH = std::max(PLAYER.HEALTH - 1, 0);
-        PLAYERHURTANIM = 20;
         return;
     }
 }

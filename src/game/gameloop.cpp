@@ -1,6 +1,7 @@
 // The game loop: one attempt at a loaded level, frame by frame, in the one fixed order of a frame.
 #include "game/player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "entities/entities.h"
@@ -45,6 +46,13 @@ void movePlayer() {
 
 int32_t playerCentreX() { return CINT(PLAYER.XPOS + PLAYER.WIDTH / 2.0L); }
 int32_t playerCentreY() { return CINT(PLAYER.YPOS + PLAYER.HEIGHT / 2.0L); }
+
+void hurtPlayer(int32_t damage) {
+    PLAYER.HEALTH = std::max(CINT(static_cast<long double>(PLAYER.HEALTH) - damage), 0);
+    BLOODSPURT(playerCentreX(), playerCentreY(), 5);
+    playSound(PLAYERHURTSOUND);
+    PLAYERHURTANIM = 20;
+}
 
 void followPlayerWithCamera() {
     // Sums in 64 bits: positions are kept inside the level, but a teleport target from level data need not be.
