@@ -20,7 +20,7 @@ namespace {
 
 // The pool slots that may hurt a creature, in slot order: player shots, swarm particles and
 // flames with LIFE above 2. Gathered once a pass, and again whenever the pass may have added
-// some (a creature's flame jet, a level script); slots that stop hurting are skipped as met.
+// some (a flame jet, a level script); slots that stop hurting are skipped as met.
 int32_t shotSlots[MAXPARTICLE + 1];
 int32_t shotCount = 0;
 bool shotsStale = true;
@@ -56,6 +56,8 @@ void runLevelScript(int64_t k) {
     shotsStale = true;
     walls.stale = true;
 }
+
+void flamesAdded() { shotsStale = true; }
 
 namespace {
 
@@ -278,7 +280,6 @@ void CHECKENTCOLLISIONS() {
         }
         gravity(C);
         kindStep(e);
-        if (C.PARAMETER[4] == 6) shotsStale = true;  // its flames may hurt the creatures after it
         C.ONLAND = 0;
         blockPass(e);
         if (C.HEALTH != 0) {
