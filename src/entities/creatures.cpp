@@ -4,6 +4,7 @@
 #include <cstring>
 #include "entities/creatures.h"
 #include "entities/entities.h"
+#include "game/effects.h"
 #include "game/game.h"
 #include "render/render.h"
 #include "sound/sound.h"
@@ -51,7 +52,7 @@ struct Walls {
 }  // namespace
 
 void runLevelScript(int64_t k) {
-    if (k < 1 || k > 16) return;
+    if (!textExists(k)) return;
     PARSESCRIPT(LEVELDATA[k]);
     shotsStale = true;
     walls.stale = true;

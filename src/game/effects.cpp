@@ -61,8 +61,8 @@ void hurtByHazard(int32_t damage) {
 
 void fireTrigger(OBJECT& trigger) {
     int32_t creature = trigger.PARAMETER[1], script = trigger.PARAMETER[3];
-    if (creature > 0 && creatureExists(creature)) ENT[creature].HEALTH = trigger.PARAMETER[2];
-    if (script != 0 && textExists(script)) PARSESCRIPT(LEVELDATA[script]);
+    if (creatureExists(creature)) ENT[creature].HEALTH = trigger.PARAMETER[2];
+    if (textExists(script)) PARSESCRIPT(LEVELDATA[script]);
     trigger.XPOS = -640;
     trigger.YPOS = -640;
     trigger.WIDTH = 0;

@@ -1,5 +1,5 @@
-// What the block effects share with the scripts and the tests: the range checks, the contact tests
-// and the bubble text layout.
+// What the block effects share with the scripts, the creatures and the tests: the range checks,
+// the contact tests and the bubble text layout.
 #pragma once
 
 #include <cstdint>
