@@ -4,7 +4,7 @@
 #include <cstdint>
 #include "world/world.h"
 
-// Step 4 of the creature frame: creature E's own senses, decisions and attacks.
+// Creature E's own senses, decisions and attacks, after its gravity and before the blocks it meets.
 void kindStep(int32_t E);
 
 // The creature kinds (ENTITY.KINETIC).

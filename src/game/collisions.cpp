@@ -271,7 +271,8 @@ void playerVerticalTest(int32_t i) {
     }
 }
 
-// Steps 2a to 2f for block I.
+// Block I's frame: a lift's carry, falling and speeding up, its timer and motion, then the particles
+// and the player against it.
 void blockStep(int32_t i) {
     OBJECT& b = BLOCKS[i];
 
