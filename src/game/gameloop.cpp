@@ -20,12 +20,7 @@ constexpr int32_t TICKWRAP = 32768000;  // both tick counters wrap here
 // Each later rule overrides the earlier: airborne, the ground poses, the flask, being hurt.
 void setPlayerPose() {
     PLAYERACTION = PLAYER.YVEL < 0 ? 1 : 2;
-    if (ONGROUND == 1) {
-        if (keyDown(Key::Space))
-            PLAYERACTION = SPURTDELAY > 8 ? 3 : 0;
-        else
-            PLAYERACTION = 0;
-    }
+    if (ONGROUND == 1) PLAYERACTION = keyDown(Key::Space) && SPURTDELAY > 8 ? 3 : 0;
     if (ANIMDELAY != 0 && ONGROUND == 1) PLAYERACTION = 4;
     if (PLAYERHURTANIM > 0) PLAYERACTION = 5;
 }
