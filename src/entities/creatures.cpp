@@ -4,6 +4,7 @@
 #include <cstring>
 #include "entities/creatures.h"
 #include "entities/entities.h"
+#include "game/effects.h"
 #include "game/game.h"
 #include "render/render.h"
 #include "sound/sound.h"
@@ -20,7 +21,7 @@ namespace {
 
 // The pool slots that may hurt a creature, in slot order: player shots, swarm particles and
 // flames with LIFE above 2. Gathered once a pass, and again whenever the pass may have added
-// some (a creature's flame jet, a level script); slots that stop hurting are skipped as met.
+// some (a flame jet, a level script); slots that stop hurting are skipped as met.
 int32_t shotSlots[MAXPARTICLE + 1];
 int32_t shotCount = 0;
 bool shotsStale = true;
@@ -51,11 +52,13 @@ struct Walls {
 }  // namespace
 
 void runLevelScript(int64_t k) {
-    if (k < 1 || k > 16) return;
+    if (!textExists(k)) return;
     PARSESCRIPT(LEVELDATA[k]);
     shotsStale = true;
     walls.stale = true;
 }
+
+void flamesAdded() { shotsStale = true; }
 
 namespace {
 
@@ -278,7 +281,6 @@ void CHECKENTCOLLISIONS() {
         }
         gravity(C);
         kindStep(e);
-        if (C.PARAMETER[4] == 6) shotsStale = true;  // its flames may hurt the creatures after it
         C.ONLAND = 0;
         blockPass(e);
         if (C.HEALTH != 0) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include "world/world.h"
 
-// Step 4 of the creature frame: creature E's own senses, decisions and attacks.
+// Creature E's own senses, decisions and attacks, after its gravity and before the blocks it meets.
 void kindStep(int32_t E);
 
 // The creature kinds (ENTITY.KINETIC).
@@ -45,3 +45,6 @@ void playCreatureSound(const ENTITY& e, int32_t k);
 
 // Runs the level text number k as a script; numbers outside 1..16 do nothing.
 void runLevelScript(int64_t k);
+
+// Flames have gone into the pool: the creatures after this one in the pass look for shots anew.
+void flamesAdded();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "entities/creatures.h"
 #include "entities/entities.h"
+#include "game/effects.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void patroller(int32_t E) {
 // Swings on its radius below the centre of its block; a block that does not exist holds nothing.
 void pendulum(ENTITY& C) {
     int32_t b = C.PARAMETER[1];
-    if (b < 1 || b > std::min(NUMBLOCKS, MAXBLOCKS)) return;
+    if (!blockExists(b)) return;
     const OBJECT& B = BLOCKS[b];
     C.XPOS = CINT(B.XPOS + B.WIDTH / 2.0L - C.WIDTH / 2.0L);
     C.YPOS = CINT(B.YPOS + B.HEIGHT / 2.0L - C.HEIGHT / 2.0L);

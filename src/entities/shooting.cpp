@@ -79,6 +79,7 @@ void SHOOTAT(int32_t WHOM) {
     playCreatureSound(C, 4);
     int32_t type = C.PARAMETER[4];
     int32_t volley = type == 6 ? 32 : type == 32 ? 4 : 0;
+    if (type == 6) flamesAdded();  // they may hurt the creatures after this one
     for (auto& P : PARTICLE) {
         if (P.LIFE > 0) continue;
         P.XPOS = centreX(C);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include "entities/creatures.h"
 #include "entities/entities.h"
+#include "game/effects.h"
 #include "game/game.h"
 #include "render/render.h"
 
@@ -70,7 +71,7 @@ void spawner(int32_t b) {
     const OBJECT& B = BLOCKS[b];
     if (B.PARAMETER[2] != 1 || SHAKESCREEN < 31 || INT(RND() * 4.0L) != 0) return;
     int32_t t = B.PARAMETER[1];
-    if (t < 1 || t > NUMENTITY || NUMENTITY >= MAXENTITY) return;
+    if (!creatureExists(t) || NUMENTITY >= MAXENTITY) return;
     int32_t n = ++NUMENTITY;
     ENTDUPLICATE(t, n);
     placeCopy(b, ENT[n]);

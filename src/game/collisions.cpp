@@ -6,7 +6,6 @@
 #include "game/game.h"
 #include "game/player.h"
 #include "render/draw.h"
-#include "render/render.h"
 #include "sound/sound.h"
 #include "world/simd.h"
 #include "world/world.h"
@@ -272,7 +271,8 @@ void playerVerticalTest(int32_t i) {
     }
 }
 
-// Steps 2a to 2f for block I.
+// Block I's frame: a lift's carry, falling and speeding up, its timer and motion, then the particles
+// and the player against it.
 void blockStep(int32_t i) {
     OBJECT& b = BLOCKS[i];
 
@@ -311,25 +311,23 @@ void blockStep(int32_t i) {
     }
 }
 
-void hurtPlayer() {
-    BLOODSPURT(playerCentreX(), playerCentreY(), 5);
-    playSound(PLAYERHURTSOUND);
-}
+// Once hurt (or while invincible) nothing further can hurt in this frame.
+bool playerHurtable() { return PLAYERHURTANIM <= 0 && INVINCIMODE == 0; }
 
 void creatureContact() {
+    if (!playerHurtable()) return;
     for (int32_t k = 1; k <= creatureCount(); ++k) {
         const ENTITY& c = ENT[k];
-        if (!(PLAYERHURTANIM <= 0 && c.HEALTH != 0 && INVINCIMODE == 0 &&
-              int64_t(PLAYER.XPOS) + PLAYER.WIDTH > c.XPOS && PLAYER.XPOS < int64_t(c.XPOS) + c.WIDTH &&
-              int64_t(PLAYER.YPOS) + PLAYER.HEIGHT > c.YPOS && PLAYER.YPOS < int64_t(c.YPOS) + c.HEIGHT))
+        if (!(c.HEALTH != 0 && int64_t(PLAYER.XPOS) + PLAYER.WIDTH > c.XPOS &&
+              PLAYER.XPOS < int64_t(c.XPOS) + c.WIDTH && int64_t(PLAYER.YPOS) + PLAYER.HEIGHT > c.YPOS &&
+              PLAYER.YPOS < int64_t(c.YPOS) + c.HEIGHT))
             continue;
-        hurtPlayer();
+        hurtPlayer(1);
         PLAYER.YVEL = -4;
         // thrown across the creature, away from the side it came from
         const long double d = (PLAYER.XPOS + PLAYER.WIDTH / 2.0L) - (c.XPOS + c.WIDTH / 2.0L);
         PLAYER.XVEL = static_cast<float>(-16 * ((d > 0) - (d < 0)));
-        PLAYER.HEALTH = std::max(PLAYER.HEALTH - 1, 0);
-        PLAYERHURTANIM = 20;
+        return;
     }
 }
 
@@ -338,8 +336,7 @@ bool harmful(int32_t colour) {
 }
 
 void harmfulParticles() {
-    // Once hurt (or while invincible) nothing further can hurt in this frame.
-    if (PLAYERHURTANIM > 0 || INVINCIMODE != 0) return;
+    if (!playerHurtable()) return;
     const double left = PLAYER.XPOS, right = double(PLAYER.XPOS) + PLAYER.WIDTH;
     const double top = double(PLAYER.YPOS) - 4, bottom = double(PLAYER.YPOS) + PLAYER.HEIGHT;
     for (int32_t e = 0; e <= MAXPARTICLE; ++e) {
@@ -347,12 +344,10 @@ void harmfulParticles() {
         if (!(p.LIFE > 0 && harmful(p.COLOUR) && p.XPOS > left && p.XPOS < right && p.YPOS > top &&
               p.YPOS < bottom))
             continue;
-        hurtPlayer();
+        hurtPlayer(1);
         p.LIFE = 0;
         PLAYER.YVEL = -2;
         PLAYER.XVEL = 0;
-        PLAYER.HEALTH = std::max(PLAYER.HEALTH - 1, 0);
-        PLAYERHURTANIM = 20;
         return;
     }
 }

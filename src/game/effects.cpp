@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "game/game.h"
+#include "game/player.h"
 #include "render/draw.h"
 #include "render/render.h"
 #include "sound/sound.h"
@@ -33,9 +34,6 @@ bool playerReaches(int32_t n) {
 
 namespace {
 
-long double playerCentreX() { return PLAYER.XPOS + PLAYER.WIDTH / 2.0L; }
-long double playerCentreY() { return PLAYER.YPOS + PLAYER.HEIGHT / 2.0L; }
-
 void drawLaidOut(Image* target, const std::string& text, int32_t x0, int32_t y0) {
     layOutText(text, x0, y0, [target](char c, int32_t x, int32_t y) {
         drawText(target, x, y, std::string(1, c), 0x00000000u);
@@ -57,18 +55,14 @@ void showSign(const OBJECT& sign, int32_t self) {
 
 void hurtByHazard(int32_t damage) {
     if (INVINCIMODE != 0 || PLAYERHURTANIM != 0) return;
-    PLAYER.HEALTH = CINT((long double)PLAYER.HEALTH - damage);
-    BLOODSPURT(CINT(playerCentreX()), CINT(playerCentreY()), 5);
-    playSound(PLAYERHURTSOUND);
+    hurtPlayer(damage);
     PLAYER.YVEL = -4;
-    if (PLAYER.HEALTH < 0) PLAYER.HEALTH = 0;
-    PLAYERHURTANIM = 20;
 }
 
 void fireTrigger(OBJECT& trigger) {
     int32_t creature = trigger.PARAMETER[1], script = trigger.PARAMETER[3];
-    if (creature > 0 && creatureExists(creature)) ENT[creature].HEALTH = trigger.PARAMETER[2];
-    if (script != 0 && textExists(script)) PARSESCRIPT(LEVELDATA[script]);
+    if (creatureExists(creature)) ENT[creature].HEALTH = trigger.PARAMETER[2];
+    if (textExists(script)) PARSESCRIPT(LEVELDATA[script]);
     trigger.XPOS = -640;
     trigger.YPOS = -640;
     trigger.WIDTH = 0;
@@ -141,7 +135,7 @@ void showNote(int32_t text) {
         if (p.LIFE > 0) continue;
         p.COLOUR = -72;
         p.LIFE = 64;
-        p.XPOS = playerCentreX();
+        p.XPOS = PLAYER.XPOS + PLAYER.WIDTH / 2.0L;
         p.YPOS = PLAYER.YPOS;
         p.XVEL = 0;
         p.YVEL = 0;

@@ -1,4 +1,5 @@
-// What the block effects share with the goal, the scripts and the tests: the contact tests and the bubble text layout.
+// What the block effects share with the scripts, the creatures and the tests: the range checks,
+// the contact tests and the bubble text layout.
 #pragma once
 
 #include <cstdint>

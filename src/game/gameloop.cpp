@@ -1,6 +1,7 @@
 // The game loop: one attempt at a loaded level, frame by frame, in the one fixed order of a frame.
 #include "game/player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "entities/entities.h"
@@ -19,12 +20,7 @@ constexpr int32_t TICKWRAP = 32768000;  // both tick counters wrap here
 // Each later rule overrides the earlier: airborne, the ground poses, the flask, being hurt.
 void setPlayerPose() {
     PLAYERACTION = PLAYER.YVEL < 0 ? 1 : 2;
-    if (ONGROUND == 1) {
-        if (keyDown(Key::Space))
-            PLAYERACTION = SPURTDELAY > 8 ? 3 : 0;
-        else
-            PLAYERACTION = 0;
-    }
+    if (ONGROUND == 1) PLAYERACTION = keyDown(Key::Space) && SPURTDELAY > 8 ? 3 : 0;
     if (ANIMDELAY != 0 && ONGROUND == 1) PLAYERACTION = 4;
     if (PLAYERHURTANIM > 0) PLAYERACTION = 5;
 }
@@ -45,6 +41,13 @@ void movePlayer() {
 
 int32_t playerCentreX() { return CINT(PLAYER.XPOS + PLAYER.WIDTH / 2.0L); }
 int32_t playerCentreY() { return CINT(PLAYER.YPOS + PLAYER.HEIGHT / 2.0L); }
+
+void hurtPlayer(int32_t damage) {
+    PLAYER.HEALTH = std::max(CINT(static_cast<long double>(PLAYER.HEALTH) - damage), 0);
+    BLOODSPURT(playerCentreX(), playerCentreY(), 5);
+    playSound(PLAYERHURTSOUND);
+    PLAYERHURTANIM = 20;
+}
 
 void followPlayerWithCamera() {
     // Sums in 64 bits: positions are kept inside the level, but a teleport target from level data need not be.

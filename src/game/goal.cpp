@@ -14,7 +14,7 @@ constexpr int32_t OPENEXIT[8] = {107, 108, 109, 109, 109, 108, 107, 107};
 void CHECKIFWON() {
     if (REDLEVEL != BASERED || GRNLEVEL != BASEGRN || BLULEVEL != BASEBLU) return;
     uint32_t goal = 0xFF000000u | uint32_t(BASERED) * 65536u | uint32_t(BASEGRN) * 256u | uint32_t(BASEBLU);
-    fillBox(OVERLAY, 0, 0, 639, 479, goal);
+    fillBox(OVERLAY, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, goal);
     WINFLASH = 255;
     playSound(FOUNDALLSOUND);
 
