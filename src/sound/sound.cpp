@@ -67,6 +67,10 @@ SoundHandle loadEffect(const char* path) {
     return chunk;
 }
 
+// Only the mixing channels themselves, while audio is open: SDL_mixer reads -1 (and other
+// negatives) as "any channel".
+bool mixingChannel(int32_t channel) { return opened && channel >= 0 && channel < Mix_AllocateChannels(-1); }
+
 }  // namespace
 
 bool openAudio() {
@@ -131,14 +135,10 @@ void playSound(SoundHandle sound) {
 }
 
 void playSoundOnChannel(SoundHandle sound, int32_t channel) {
-    if (opened && sound && channel >= 0 && channel < Mix_AllocateChannels(-1) && !channelPlaying(channel))
-        Mix_PlayChannel(channel, sound, 0);
+    if (sound && mixingChannel(channel) && Mix_Playing(channel) == 0) Mix_PlayChannel(channel, sound, 0);
 }
 
-// Only the mixing channels themselves: SDL_mixer reads -1 (and other negatives) as "any channel".
-bool channelPlaying(int32_t channel) {
-    return opened && channel >= 0 && channel < Mix_AllocateChannels(-1) && Mix_Playing(channel) != 0;
-}
+bool channelPlaying(int32_t channel) { return mixingChannel(channel) && Mix_Playing(channel) != 0; }
 
 int32_t soundEffectVolume(SoundHandle sound) { return sound ? Mix_VolumeChunk(sound, -1) : 0; }
 
