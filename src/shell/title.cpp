@@ -1,4 +1,4 @@
-// The title menu with its glowing logo, bobbing cursor and music, and the scrolled help screen.
+// The title menu (glowing logo, bobbing cursor, music), the help screen, and what the shell's screens share.
 #include <cmath>
 
 #include "render/draw.h"
