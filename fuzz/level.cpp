@@ -4,7 +4,6 @@
 #include <string>
 #include "fuzz_input.h"
 #include "platform/headless.h"
-#include "render/draw.h"
 #include "shell/shell.h"
 #include "world/levels.h"
 #include "world/world.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include "fuzz_input.h"
 #include "game/game.h"
-#include "platform/headless.h"
 #include "shell/shell.h"
 #include "world/world.h"
 

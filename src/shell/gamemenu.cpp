@@ -4,6 +4,7 @@
 #include "render/draw.h"
 #include "render/quit.h"
 #include "render/render.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 #include "world/world.h"
@@ -23,8 +24,6 @@ void emptyKeyBuffer() {
     while (readKey() != 0) {
     }
 }
-
-bool chooseKeyHeld() { return keyDown(Key::Space) || keyDown(Key::Enter); }
 
 void highlight(COORD at) { blit(workPage(), at.X, at.Y, HIGHLIGHTIMG, BlitMode::Additive, 255); }
 

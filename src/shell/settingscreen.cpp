@@ -14,13 +14,8 @@ namespace {
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 constexpr uint32_t GREY = 0xFF808080u;
 
-struct SettingItem {
-    int32_t cursorX;
-    int32_t cursorY;
-};
-
-// Items 1..6: full screen, detail, speed fix, sound volume, music volume, leave.
-constexpr SettingItem SETTING_ITEMS[7] = {
+// Cursors of items 1..6: full screen, detail, speed fix, sound volume, music volume, leave.
+constexpr COORD CURSORS[7] = {
     {0, 0}, {320, 114}, {320, 133}, {320, 150}, {430, 241}, {430, 259}, {455, 404},
 };
 
@@ -73,10 +68,8 @@ void toggle(int32_t item) {
 }  // namespace
 
 void SETTINGSCREEN() {
-    Image* background = createImage(640, 480);
-    loadBitmap("pic/koblasettings.bmp", background);
-    Image* frame = createImage(640, 480);
-    loadBitmap("pic/borderimage.bmp", frame);
+    Image* background = loadPicture("pic/koblasettings.bmp", 640, 480);
+    Image* frame = loadPicture("pic/borderimage.bmp", 640, 480);
     int32_t item = 1;
     int32_t countdown = 0;
     int32_t pass = 0;
@@ -88,18 +81,10 @@ void SETTINGSCREEN() {
         blit(page, 0, 0, background, BlitMode::Copy);
         drawIndicators(page);
         const double bob = static_cast<double>(std::sin(static_cast<long double>(pass) / 16) * 8);
-        blit(page, SETTING_ITEMS[item].cursorX + bob, SETTING_ITEMS[item].cursorY, SPRITES[item == 6 ? 95 : 96],
-             BlitMode::Transparent);
+        blit(page, CURSORS[item].X + bob, CURSORS[item].Y, SPRITES[item == 6 ? 95 : 96], BlitMode::Transparent);
 
-        if (keyDown(Key::Down) && countdown == 0) {
-            item = item == 6 ? 1 : item + 1;
-            countdown = 8;
-        }
-        if (keyDown(Key::Up) && countdown == 0) {
-            item = item == 1 ? 6 : item - 1;
-            countdown = 8;
-        }
-        if ((keyDown(Key::Space) || keyDown(Key::Enter)) && countdown == 0) {
+        moveCursor(item, 6, countdown);
+        if (chooseKeyHeld() && countdown == 0) {
             toggle(item);
             countdown = 8;
         }

@@ -45,12 +45,12 @@ void cutSpriteSheets() {
     cutSheet(BLOCKBUFFER, 64, &SPRITES[512], 128);
     loadBitmap("pic/enemyspritesbig.bmp", BLOCKBUFFER);
     cutSheet(BLOCKBUFFER, 64, &ENEMYSPRITES[256], 128);
+    destroyImage(BLOCKBUFFER);
 }
 
 void loadFixedPictures() {
     SAVELOADDLG = createImage(320, 128);
     loadBitmap("pic/saveloaddialogue.bmp", SAVELOADDLG);
-    destroyImage(BLOCKBUFFER);
     HIGHLIGHTIMG = createImage(128, 16);
     loadBitmap("pic/selectbar.bmp", HIGHLIGHTIMG);
     OVERLAY = createImage(640, 480);

@@ -1,4 +1,4 @@
-// The title menu with its glowing logo, bobbing cursor and music, and the scrolled help screen.
+// The title menu (glowing logo, bobbing cursor, music), the help screen, and what the shell's screens share.
 #include <cmath>
 
 #include "render/draw.h"
@@ -22,6 +22,8 @@ constexpr TitleItem TITLE_ITEMS[5] = {
 };
 constexpr int32_t HELP_SCROLL_END = 1520;  // the help picture is 1920 rows, 400 shown at a time
 
+}  // namespace
+
 Image* loadPicture(const char* file, int32_t width, int32_t height) {
     Image* image = createImage(width, height);
     loadBitmap(file, image);
@@ -30,7 +32,16 @@ Image* loadPicture(const char* file, int32_t width, int32_t height) {
 
 bool chooseKeyHeld() { return keyDown(Key::Enter) || keyDown(Key::Space); }
 
-}  // namespace
+void moveCursor(int32_t& item, int32_t last, int32_t& countdown) {
+    if (keyDown(Key::Down) && countdown == 0) {
+        item = item == last ? 1 : item + 1;
+        countdown = 8;
+    }
+    if (keyDown(Key::Up) && countdown == 0) {
+        item = item == 1 ? last : item - 1;
+        countdown = 8;
+    }
+}
 
 void screenFadeStep() {
     if (FADEIN > 0 && FADEDIR < 0) FADEIN += FADEDIR;
@@ -81,14 +92,7 @@ int32_t MENUSCREEN() {
             FADEDIR = 8;
             if (item == 1 || item == 4) musicFadeOut(3000);
         }
-        if (keyDown(Key::Down) && countdown == 0) {
-            item = item == 4 ? 1 : item + 1;
-            countdown = 8;
-        }
-        if (keyDown(Key::Up) && countdown == 0) {
-            item = item == 1 ? 4 : item - 1;
-            countdown = 8;
-        }
+        moveCursor(item, 4, countdown);
         if (keyDown(Key::Esc) || quitRequested()) {  // closing the window quits as Esc does
             result = 4;
             FADEDIR = 8;

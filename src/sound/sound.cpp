@@ -33,6 +33,32 @@ namespace {
 bool opened = false;
 std::vector<Mix_Chunk*> loadedEffects;  // every effect loaded, each once, to be freed once
 
+// The catalogue, in loading order.
+struct CatalogueEntry {
+    SoundHandle* handle;
+    const char* file;
+};
+const CatalogueEntry CATALOGUE[] = {
+    {&BOUNCE, "snd/jump.wav"},          {&COLLECTVIAL, "snd/vial.wav"},
+    {&COLLECTFLASK, "snd/flask.wav"},   {&COLLECTKEY, "snd/key.wav"},
+    {&FLYING, "snd/fly.wav"},           {&TELEPORTING, "snd/tele.wav"},
+    {&SHOOTING, "snd/cyan.wav"},        {&UNLOCKING, "snd/teleport.wav"},
+    {&BOUNCEBLOCK, "snd/bounceblock.wav"}, {&CLICKSOUND, "snd/click.wav"},
+    {&DIESOUND, "snd/die.wav"},         {&PDIESOUND, "snd/pdeath.wav"},
+    {&HURTSOUND, "snd/hurt.wav"},       {&SHOOTSOUND, "snd/shoot.wav"},
+    {&BURNSOUND, "snd/burn.wav"},       {&SWITCHON, "snd/switchon.wav"},
+    {&SWITCHOFF, "snd/switchoff.wav"},  {&ROCKSOUND, "snd/rock.wav"},
+    {&SPRINGSOUND, "snd/spring.wav"},   {&ETHERSOUND, "snd/ether.wav"},
+    {&FLIPSWITCHON, "snd/flipswitchon.wav"}, {&FLIPSWITCHOFF, "snd/flipswitchoff.wav"},
+    {&PLAYERHURTSOUND, "snd/hurt.wav"}, {&FOUNDALLSOUND, "snd/foundall.wav"},
+    {&FLASKFILL, "snd/flaskfill.wav"},
+    // The creature sounds that are loads of their own.
+    {&ENTSOUND[1], "snd/bounceblock.wav"}, {&ENTSOUND[8], "snd/laser.wav"},
+    {&ENTSOUND[9], "snd/jump.wav"},     {&ENTSOUND[10], "snd/crash.wav"},
+    {&ENTSOUND[11], "snd/robodie.wav"}, {&ENTSOUND[12], "snd/roboalert.wav"},
+    {&ENTSOUND[13], "snd/batawake.wav"},
+};
+
 // One effect, loaded whole from its file; null when audio is off or the file does not load.
 SoundHandle loadEffect(const char* path) {
     if (!opened) return nullptr;
@@ -40,6 +66,10 @@ SoundHandle loadEffect(const char* path) {
     if (chunk) loadedEffects.push_back(chunk);
     return chunk;
 }
+
+// Only the mixing channels themselves, while audio is open: SDL_mixer reads -1 (and other
+// negatives) as "any channel".
+bool mixingChannel(int32_t channel) { return opened && channel >= 0 && channel < Mix_AllocateChannels(-1); }
 
 }  // namespace
 
@@ -59,29 +89,8 @@ bool audioOpen() { return opened; }
 void initAudioSubsystem() { SDL_InitSubSystem(SDL_INIT_AUDIO); }
 
 void loadSounds() {
-    struct Entry { SoundHandle* handle; const char* file; };
-    const Entry catalogue[] = {
-        {&BOUNCE, "snd/jump.wav"},          {&COLLECTVIAL, "snd/vial.wav"},
-        {&COLLECTFLASK, "snd/flask.wav"},   {&COLLECTKEY, "snd/key.wav"},
-        {&FLYING, "snd/fly.wav"},           {&TELEPORTING, "snd/tele.wav"},
-        {&SHOOTING, "snd/cyan.wav"},        {&UNLOCKING, "snd/teleport.wav"},
-        {&BOUNCEBLOCK, "snd/bounceblock.wav"}, {&CLICKSOUND, "snd/click.wav"},
-        {&DIESOUND, "snd/die.wav"},         {&PDIESOUND, "snd/pdeath.wav"},
-        {&HURTSOUND, "snd/hurt.wav"},       {&SHOOTSOUND, "snd/shoot.wav"},
-        {&BURNSOUND, "snd/burn.wav"},       {&SWITCHON, "snd/switchon.wav"},
-        {&SWITCHOFF, "snd/switchoff.wav"},  {&ROCKSOUND, "snd/rock.wav"},
-        {&SPRINGSOUND, "snd/spring.wav"},   {&ETHERSOUND, "snd/ether.wav"},
-        {&FLIPSWITCHON, "snd/flipswitchon.wav"}, {&FLIPSWITCHOFF, "snd/flipswitchoff.wav"},
-        {&PLAYERHURTSOUND, "snd/hurt.wav"}, {&FOUNDALLSOUND, "snd/foundall.wav"},
-        {&FLASKFILL, "snd/flaskfill.wav"},
-        // The creature sounds that are loads of their own.
-        {&ENTSOUND[1], "snd/bounceblock.wav"}, {&ENTSOUND[8], "snd/laser.wav"},
-        {&ENTSOUND[9], "snd/jump.wav"},     {&ENTSOUND[10], "snd/crash.wav"},
-        {&ENTSOUND[11], "snd/robodie.wav"}, {&ENTSOUND[12], "snd/roboalert.wav"},
-        {&ENTSOUND[13], "snd/batawake.wav"},
-    };
     freeSounds();
-    for (const Entry& e : catalogue) *e.handle = loadEffect(e.file);
+    for (const CatalogueEntry& e : CATALOGUE) *e.handle = loadEffect(e.file);
     // The creature sounds that name effects already loaded.
     ENTSOUND[2] = SHOOTSOUND;
     ENTSOUND[3] = HURTSOUND;
@@ -95,12 +104,9 @@ void loadSounds() {
 void freeSounds() {
     for (Mix_Chunk* chunk : loadedEffects) Mix_FreeChunk(chunk);
     loadedEffects.clear();
-    for (SoundHandle* h : {&BOUNCE, &COLLECTVIAL, &COLLECTFLASK, &COLLECTKEY, &FLYING, &TELEPORTING, &SHOOTING,
-                           &UNLOCKING, &BOUNCEBLOCK, &CLICKSOUND, &DIESOUND, &PDIESOUND, &HURTSOUND, &SHOOTSOUND,
-                           &BURNSOUND, &SWITCHON, &SWITCHOFF, &ROCKSOUND, &SPRINGSOUND, &ETHERSOUND, &FLIPSWITCHON,
-                           &FLIPSWITCHOFF, &PLAYERHURTSOUND, &FOUNDALLSOUND, &FLASKFILL, &ENTPLAY})
-        *h = nullptr;
+    for (const CatalogueEntry& e : CATALOGUE) *e.handle = nullptr;
     for (SoundHandle& h : ENTSOUND) h = nullptr;
+    ENTPLAY = nullptr;
 }
 
 void closeAudio() {
@@ -129,14 +135,10 @@ void playSound(SoundHandle sound) {
 }
 
 void playSoundOnChannel(SoundHandle sound, int32_t channel) {
-    if (opened && sound && channel >= 0 && channel < Mix_AllocateChannels(-1) && !channelPlaying(channel))
-        Mix_PlayChannel(channel, sound, 0);
+    if (sound && mixingChannel(channel) && Mix_Playing(channel) == 0) Mix_PlayChannel(channel, sound, 0);
 }
 
-// Only the mixing channels themselves: SDL_mixer reads -1 (and other negatives) as "any channel".
-bool channelPlaying(int32_t channel) {
-    return opened && channel >= 0 && channel < Mix_AllocateChannels(-1) && Mix_Playing(channel) != 0;
-}
+bool channelPlaying(int32_t channel) { return mixingChannel(channel) && Mix_Playing(channel) != 0; }
 
 int32_t soundEffectVolume(SoundHandle sound) { return sound ? Mix_VolumeChunk(sound, -1) : 0; }
 

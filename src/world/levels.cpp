@@ -19,10 +19,10 @@ const char* const KEYWORDS[4] = {"", "%RAIN", "%DARK", "%TILE"};  // by LEVEFFEC
 constexpr int32_t MAXBLOCKFRAMES = 8;
 constexpr int32_t MAXENTFRAMES = 16;
 
-bool isSwitchWithTarget(const OBJECT& b) { return (b.EFFECT == 6 || b.EFFECT == 9) && b.PARAMETER[2] != 0; }
-
-// The block a switch names by the size of its PARAMETER(1), or 0 when there is none.
+// The block a switch or pressure plate with a target names by the size of its PARAMETER(1), or 0
+// when there is none.
 int32_t switchTarget(const OBJECT& b) {
+    if ((b.EFFECT != 6 && b.EFFECT != 9) || b.PARAMETER[2] == 0) return 0;
     int64_t t = std::llabs(static_cast<int64_t>(b.PARAMETER[1]));
     return t >= 1 && t <= NUMBLOCKS ? static_cast<int32_t>(t) : 0;
 }
@@ -208,7 +208,7 @@ int32_t readLevel(const std::string& FILENAME, std::string& refusal) {
     // Switches and pressure plates record their target's home height; a negative target starts hidden.
     for (int32_t n = 1; n <= NUMBLOCKS; ++n) {
         OBJECT& b = BLOCKS[n];
-        int32_t t = isSwitchWithTarget(b) ? switchTarget(b) : 0;
+        int32_t t = switchTarget(b);
         if (t == 0) continue;
         b.PARAMETER[3] = BLOCKS[t].YPOS;
         if (b.PARAMETER[1] < 0) BLOCKS[t].YPOS = -1000;
@@ -239,7 +239,7 @@ int32_t LEVELSAVE(const std::string& FILENAME) {
     for (int32_t n = 1; n <= blocks; ++n) fileY[n] = BLOCKS[n].YPOS;
     for (int32_t n = blocks; n >= 1; --n) {
         const OBJECT& b = BLOCKS[n];
-        int32_t t = isSwitchWithTarget(b) ? switchTarget(b) : 0;
+        int32_t t = switchTarget(b);
         if (t != 0 && b.PARAMETER[1] < 0) fileY[t] = b.PARAMETER[3];
     }
 
