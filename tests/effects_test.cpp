@@ -8,6 +8,7 @@
 
 #include "game/effects.h"
 #include "game/game.h"
+#include "loop_world.h"
 #include "render/draw.h"
 #include "render/render.h"
 #include "sound/sound.h"
@@ -21,13 +22,8 @@ Mix_Chunk plateOn{}, plateOff{};
 class Effects : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetWorld();
+        newWorld(1000, 700);
         seedRandom(3);
-        PLAYER.WIDTH = PLAYER.HEIGHT = 16;
-        PLAYER.HEALTH = 5;
-        PLAYER.XPOS = 1000;
-        PLAYER.YPOS = 700;
-        setKeyState(Key::Down, false);
         FLIPSWITCHON = &plateOn;
         FLIPSWITCHOFF = &plateOff;
         ENTPLAY = nullptr;
@@ -61,11 +57,6 @@ protected:
     static void playerAt(int n) {
         PLAYER.XPOS = BLOCKS[n].XPOS + 8;
         PLAYER.YPOS = BLOCKS[n].YPOS + 16;
-    }
-    static int liveParticles() {
-        int live = 0;
-        for (const auto& p : PARTICLE) live += p.LIFE > 0;
-        return live;
     }
 };
 
