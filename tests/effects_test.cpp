@@ -542,10 +542,6 @@ TEST_F(Effects, ReferencesToMissingThingsDoNothing) {
     EXPECT_EQ(BLOCKS[1].SPR[0], 63);
 }
 
-}  // namespace
-
-namespace {
-
 // Sign bubbles on the work page and the note's picture.
 class EffectsDrawing : public ::testing::Test {
 protected:

@@ -18,9 +18,6 @@ protected:
         PLAYER.WIDTH = PLAYER.HEIGHT = 16;
         seedRandom(1234);
     }
-    static void makeLive(std::initializer_list<int> slots) {
-        for (int s : slots) PARTICLE[s].LIFE = 1;
-    }
     static std::vector<int> liveSlots() {
         std::vector<int> live;
         for (int s = 0; s <= MAXPARTICLE; ++s)
@@ -279,10 +276,6 @@ TEST_F(Particles, DrainMoteHomesOnTheExitAndAgesNearIt) {
         EXPECT_EQ(PARTICLE[3].XPOS, c.x + xvel);  // moved by the new velocity
     }
 }
-
-}  // namespace
-
-namespace {
 
 // Drawing: each kind onto a black work page.
 class ParticlesDrawing : public ::testing::Test {
