@@ -121,7 +121,6 @@ TEST_F(Particles, PartSpurtCountsAndPlaces) {
         ASSERT_EQ(int(live.size()), c.count) << "kind " << c.kind;
         for (int s : live) {
             const PIGMENTPARTICLE& p = PARTICLE[s];
-            EXPECT_EQ(s, &p - PARTICLE);
             EXPECT_EQ(p.COLOUR, c.kind);
             EXPECT_EQ(p.XPOS, c.x) << "kind " << c.kind;
             EXPECT_EQ(p.YPOS, c.y) << "kind " << c.kind;
