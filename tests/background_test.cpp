@@ -1,14 +1,11 @@
 // The background: far and near layers with their parallax and drift, the colour fill, tiles, the build.
-#include <cstdlib>
 #include <filesystem>
-#include <string>
-
-#include <unistd.h>
 
 #include "platform/headless.h"
 #include "render/layers.h"
 #include "render/render.h"
 #include "render_fixture.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -163,18 +160,14 @@ TEST_F(Background, KeywordLevelsFillWithTheirOwnColourAndDarkLevelsGetTheirMask)
 }
 
 TEST_F(Background, TheBuildLoadsThePicturesFromThePictureFolder) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("kobla-bg-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "pic");
+    ScratchDir dir;
+    std::filesystem::create_directories(dir.file("pic"));
     Image* far = patterned(640, 480, 0x21);
-    ASSERT_TRUE(writeImageFile(*far, (dir / "pic" / "sky.bmp").string()));
-    const fs::path before = fs::current_path();
-    fs::current_path(dir);
+    ASSERT_TRUE(writeImageFile(*far, dir.file("pic/sky.bmp")));
+    dir.enter();
     BACKONEFILE = "sky.bmp";
     BACKTWOFILE = "missing.bmp";  // a picture that cannot be loaded leaves the image as it was
     buildBackground();
-    fs::current_path(before);
-    fs::remove_all(dir);
     EXPECT_EQ(uint32_t(BGCOLOUR), patternPixel(0, 0, 0x21));
     EXPECT_EQ(readPixel(BACKGROUNDSRC, 639, 479), patternPixel(639, 479, 0x21));
     EXPECT_EQ(readPixel(BACKGROUNDSRC, 640 + 5, 7), patternPixel(5, 7, 0x21));

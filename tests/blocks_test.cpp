@@ -1,4 +1,5 @@
 // The block pass: tiling and cutting, animation frames, lifts, springs, glows and phantom platforms.
+#include "loop_world.h"
 #include "render/layers.h"
 #include "render_fixture.h"
 
@@ -8,12 +9,9 @@ class BlockPass : public RenderTest {
 protected:
     // Adds a block with one frame; returns its number.
     int32_t addBlock(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sprite, int32_t effect = 0) {
-        OBJECT& b = BLOCKS[++NUMBLOCKS];
-        b = OBJECT{};
-        b.XPOS = x, b.YPOS = y, b.WIDTH = w, b.HEIGHT = h, b.EFFECT = effect;
-        b.SPR[0] = sprite;
-        b.ANIM = 1;
-        return NUMBLOCKS;
+        const int32_t n = ::addBlock(x, y, w, h, 0, effect);
+        BLOCKS[n].SPR[0] = sprite;
+        return n;
     }
     uint32_t from(int32_t x, int32_t y, uint32_t tag) const { return rgbOf(patternPixel(x, y, tag)); }
 };

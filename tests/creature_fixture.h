@@ -8,32 +8,19 @@
 
 struct CreatureWorld : ::testing::Test {
     void SetUp() override {
-        resetWorld();
+        newWorld(2400, 900);
         for (int d = 0; d < 360; ++d) {
             SINE[d] = static_cast<float>(std::sin(d * 0.01745327777777778));
             COSINE[d] = static_cast<float>(std::cos(d * 0.01745327777777778));
         }
-        PLAYER.WIDTH = PLAYER.HEIGHT = 16;
-        placePlayer(2400, 900);
         INTERVAL = 1;  // off the drifter's turning ticks
         seedRandom(7);
     }
 
-    static void placePlayer(int32_t x, int32_t y) {
-        PLAYER.XPOS = x;
-        PLAYER.YPOS = y;
-    }
-
     static ENTITY& addCreature(int32_t kind, int32_t x, int32_t y, int32_t w = 32, int32_t h = 32,
                                int32_t health = 5) {
-        ENTITY& e = ENT[++NUMENTITY];
-        e = ENTITY{};
+        ENTITY& e = ENT[::addCreature(x, y, w, h, health)];
         e.KINETIC = kind;
-        e.XPOS = x;
-        e.YPOS = y;
-        e.WIDTH = w;
-        e.HEIGHT = h;
-        e.HEALTH = health;
         e.ORIGIN = {x, y};
         return e;
     }
@@ -43,24 +30,13 @@ struct CreatureWorld : ::testing::Test {
     }
 
     static PIGMENTPARTICLE& putParticle(int slot, float x, float y, int32_t colour = 1, float life = 4) {
-        PIGMENTPARTICLE& p = PARTICLE[slot];
-        p = PIGMENTPARTICLE{};
-        p.XPOS = x;
-        p.YPOS = y;
-        p.COLOUR = colour;
-        p.LIFE = life;
-        return p;
+        return setParticle(slot, colour, x, y, life);
     }
 
-    static int liveParticles() {
+    // Slots holding a particle of the kind, alive or born dead.
+    static int takenSlots(int32_t colour) {
         int n = 0;
-        for (auto& p : PARTICLE) n += p.LIFE > 0;
-        return n;
-    }
-
-    static int particlesOfKind(int32_t colour) {
-        int n = 0;
-        for (auto& p : PARTICLE) n += p.LIFE > 0 && p.COLOUR == colour;
+        for (auto& p : PARTICLE) n += p.COLOUR == colour;
         return n;
     }
 

@@ -1,11 +1,10 @@
 // The creature frame: shots that hit, remains, timers, gravity, blocks met, crushing, movement.
-#include <sys/wait.h>
-#include "run_command.h"
-#include <cstdio>
 #include <string>
+
 #include "creature_fixture.h"
 #include "entities/creatures.h"
 #include "entities/entities.h"
+#include "run_command.h"
 #include "sound/sound.h"
 
 using Creatures = CreatureWorld;

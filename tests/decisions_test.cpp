@@ -64,7 +64,7 @@ TEST_F(Decisions, PatrollerFiresOnlyWithinRange) {
         EXPECT_EQ(p.SELFTIMER, 16);
         EXPECT_EQ(p.ATTACKMODE, 0);
         EXPECT_EQ(p.DIRECTION, 1);
-        EXPECT_EQ(particlesOfKind(1012), 1);
+        EXPECT_EQ(liveParticles(1012), 1);
     }
 }
 
@@ -122,10 +122,10 @@ TEST_F(Decisions, HunterStopsToFire) {
     EXPECT_EQ(h.ATTACKMODE, 0);
     EXPECT_EQ(h.SELFTIMER, 16);
     EXPECT_EQ(h.DIRECTION, 0);
-    EXPECT_EQ(particlesOfKind(1012), 1);
+    EXPECT_EQ(liveParticles(1012), 1);
     // Its timer keeps it still: no new decision.
     kindStep(1);
-    EXPECT_EQ(particlesOfKind(1012), 1);
+    EXPECT_EQ(liveParticles(1012), 1);
 }
 
 TEST_F(Decisions, PendulumHangsAndSwingsBelowItsBlock) {
@@ -292,14 +292,14 @@ TEST_F(Decisions, StalkerAcceleratesFromAfarAndFiresEverySecondFrame) {
     EXPECT_FLOAT_EQ(s.YVEL, 1 / 1.5f);
     INTERVALE = 2;
     kindStep(1);
-    EXPECT_EQ(particlesOfKind(-42), 4);
+    EXPECT_EQ(liveParticles(-42), 4);
 }
 
 TEST_F(Decisions, DormantCreaturesStillDecideAndFireButDoNotMove) {
     ENTITY& s = addCreature(Kind::Stalker, 100, 100, 32, 32, 0);
     s.PARAMETER[4] = 1;
     CHECKENTCOLLISIONS();  // frame 0: even
-    EXPECT_EQ(particlesOfKind(1012), 1);
+    EXPECT_EQ(liveParticles(1012), 1);
     EXPECT_EQ(s.XPOS, 100);
     EXPECT_EQ(s.YPOS, 100);
     EXPECT_EQ(s.XVEL, 0);
@@ -320,7 +320,7 @@ TEST_F(Decisions, DrifterFliesItsHeadingAndBombsAPlayerBelow) {
         for (auto& p : PARTICLE) p.LIFE = 0;
         placePlayer(k.px, k.py);  // centre x k.px + 8 against the band 90..142
         kindStep(1);
-        EXPECT_EQ(particlesOfKind(1047), k.fires ? 1 : 0) << k.px << "," << k.py;
+        EXPECT_EQ(liveParticles(1047), k.fires ? 1 : 0) << k.px << "," << k.py;
     }
     EXPECT_EQ(d.XVEL, 0);
     EXPECT_EQ(d.YVEL, 3);

@@ -3,11 +3,13 @@
 
 #include <SDL_mixer.h>
 
-#include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/effects.h"
 #include "game/game.h"
+#include "loop_world.h"
 #include "render/draw.h"
 #include "render/render.h"
 #include "sound/sound.h"
@@ -21,13 +23,8 @@ Mix_Chunk plateOn{}, plateOff{};
 class Effects : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetWorld();
+        newWorld(1000, 700);
         seedRandom(3);
-        PLAYER.WIDTH = PLAYER.HEIGHT = 16;
-        PLAYER.HEALTH = 5;
-        PLAYER.XPOS = 1000;
-        PLAYER.YPOS = 700;
-        setKeyState(Key::Down, false);
         FLIPSWITCHON = &plateOn;
         FLIPSWITCHOFF = &plateOff;
         ENTPLAY = nullptr;
@@ -62,11 +59,6 @@ protected:
         PLAYER.XPOS = BLOCKS[n].XPOS + 8;
         PLAYER.YPOS = BLOCKS[n].YPOS + 16;
     }
-    static int liveParticles() {
-        int live = 0;
-        for (const auto& p : PARTICLE) live += p.LIFE > 0;
-        return live;
-    }
 };
 
 using Placed = std::vector<std::tuple<char, int, int>>;
@@ -77,16 +69,14 @@ Placed layout(const std::string& text) {
     return placed;
 }
 
-// Characters per line of a laid-out text.
+// Characters per line of a laid-out text, 12 pixels a line; an empty line has 0.
 std::vector<int> lineLengths(const Placed& placed) {
-    std::map<int, int> perLine;
-    for (auto& [c, x, y] : placed) perLine[y]++;
     std::vector<int> lengths;
-    int expectedY = 0;
-    for (auto& [y, n] : perLine) {
-        EXPECT_EQ(y, expectedY);
-        expectedY += 12;
-        lengths.push_back(n);
+    for (auto& [c, x, y] : placed) {
+        EXPECT_EQ(y % 12, 0) << c;
+        const size_t line = y / 12;
+        if (lengths.size() <= line) lengths.resize(line + 1);
+        ++lengths[line];
     }
     return lengths;
 }
@@ -105,18 +95,11 @@ TEST(EffectsLayout, BreaksAtSlashesAndAfter17Then16Characters) {
     } cases[] = {
         {std::string(40, 'x'), {17, 16, 7}},
         {std::string(17, 'x') + "/" + "yy", {17, 2}},     // the slash after a full line adds no empty line
-        {std::string(17, 'x') + "//" + "yy", {17, 2}},    // the second slash does: an empty line
+        {std::string(17, 'x') + "//" + "yy", {17, 0, 2}}, // the second slash does: an empty line
         {std::string(16, 'x') + "/" + std::string(17, 'y'), {16, 16, 1}},
         {"", {}},
     };
-    for (const Case& c : cases) {
-        Placed placed = layout(c.text);
-        if (c.text.find("//") != std::string::npos) {
-            EXPECT_EQ(std::get<2>(placed.back()), 24) << c.text;  // two lines down
-            continue;
-        }
-        EXPECT_EQ(lineLengths(placed), c.lines) << c.text;
-    }
+    for (const Case& c : cases) EXPECT_EQ(lineLengths(layout(c.text)), c.lines) << c.text;
 }
 
 TEST_F(Effects, TouchingNeedsAStrictOverlapAndReachIsMeasuredFromTheCorner) {
@@ -558,10 +541,6 @@ TEST_F(Effects, ReferencesToMissingThingsDoNothing) {
     COLLIDEEFFECTS();
     EXPECT_EQ(BLOCKS[1].SPR[0], 63);
 }
-
-}  // namespace
-
-namespace {
 
 // Sign bubbles on the work page and the note's picture.
 class EffectsDrawing : public ::testing::Test {

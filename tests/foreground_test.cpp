@@ -2,6 +2,7 @@
 // banner, the panel's see-through corner and the fade.
 #include <algorithm>
 
+#include "loop_world.h"
 #include "render/layers.h"
 #include "render/render.h"
 #include "render_fixture.h"
@@ -22,9 +23,8 @@ protected:
     }
     // A creature with one frame in every animation.
     int32_t addCreature(int32_t x, int32_t y, int32_t sprite, int32_t kind = 1) {
-        ENTITY& e = ENT[++NUMENTITY];
-        e = ENTITY{};
-        e.XPOS = x, e.YPOS = y, e.WIDTH = e.HEIGHT = 32, e.HEALTH = 1, e.KINETIC = kind;
+        ENTITY& e = ENT[::addCreature(x, y, 32, 32, 1)];
+        e.KINETIC = kind;
         for (ANIMATION* a : {&e.WALKE, &e.WALKW, &e.IDLEE, &e.IDLEW, &e.HURTE, &e.HURTW, &e.ATTACKE, &e.ATTACKW}) {
             a->NUMANIM = 1;
             a->SPR[1] = sprite;

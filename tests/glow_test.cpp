@@ -1,6 +1,7 @@
 // The glow effects: lightning bolts that kill through their segment start points, pulsing glows, chains.
 #include <cmath>
 
+#include "loop_world.h"
 #include "render/layers.h"
 #include "render/render.h"
 #include "render_fixture.h"
@@ -18,11 +19,7 @@ protected:
     }
     // A 32x32 block centred at the level point (cx, cy).
     int32_t addBlock(int32_t cx, int32_t cy, int32_t effect = 0) {
-        OBJECT& b = BLOCKS[++NUMBLOCKS];
-        b = OBJECT{};
-        b.XPOS = cx - 16, b.YPOS = cy - 16, b.WIDTH = b.HEIGHT = 32, b.EFFECT = effect;
-        b.ANIM = 1;
-        return NUMBLOCKS;
+        return ::addBlock(cx - 16, cy - 16, 32, 32, 0, effect);
     }
     // A bolt from a block centred at (fx, fy) to one centred at (tx, ty); returns the bolt block.
     int32_t addBolt(int32_t fx, int32_t fy, int32_t tx, int32_t ty) {
@@ -30,12 +27,6 @@ protected:
         const int32_t to = addBlock(tx, ty);
         BLOCKS[from].PARAMETER[1] = 1, BLOCKS[from].PARAMETER[2] = to, BLOCKS[from].PARAMETER[3] = 1;
         return from;
-    }
-    void placePlayer(int32_t x, int32_t y) { PLAYER.XPOS = x, PLAYER.YPOS = y; }
-    int32_t sparkles() const {
-        int32_t n = 0;
-        for (const auto& p : PARTICLE) n += p.LIFE > 0 && p.COLOUR == 4;
-        return n;
     }
     // Whether every lit pixel of the rectangle is a grey a bolt uses, and at least one is lit.
     bool onlyBoltGreys(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
@@ -133,7 +124,7 @@ TEST_F(Glow, OnlySegmentStartPointsStrictlyInsideThePlayerKill) {
             PLAYER.HEALTH = dead ? 0 : 5;
             VISEFFECT(bolt);
             EXPECT_EQ(PLAYER.HEALTH == 0 && !dead, c.dies) << c.what << " at detail " << detail;
-            EXPECT_EQ(sparkles() > 0, c.dies) << c.what;
+            EXPECT_EQ(liveParticles(4) > 0, c.dies) << c.what;
         }
     }
 }

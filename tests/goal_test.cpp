@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
+#include "loop_world.h"
 #include "render/draw.h"
 #include "world/world.h"
 
@@ -10,11 +11,8 @@ namespace {
 class Goal : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetWorld();
+        newWorld(100, 400);
         seedRandom(11);
-        PLAYER.WIDTH = PLAYER.HEIGHT = 16;
-        PLAYER.XPOS = 100;
-        PLAYER.YPOS = 400;
         OVERLAY = createImage(640, 480, 0xFF404040u);
         exit(1, 1000, 600, 32, 32);
         exit(3, 1206, 300, 5, 1);  // centre 1208.5, 300.5: ties go to the even neighbour
@@ -31,14 +29,8 @@ protected:
         BLOCKS[n].ANIM = 1;
         BLOCKS[n].SPR[0] = 106;
     }
-    static void countParticles(int& sparkles, int& motes) {
-        sparkles = motes = 0;
-        for (const auto& p : PARTICLE) {
-            if (p.LIFE <= 0) continue;
-            if (p.COLOUR == 4) ++sparkles;
-            if (p.COLOUR <= -101 && p.COLOUR >= -103) ++motes;
-        }
-    }
+    static int32_t sparkles() { return liveParticles(4); }
+    static int32_t motes() { return liveParticles(-101) + liveParticles(-102) + liveParticles(-103); }
 };
 
 TEST_F(Goal, OpensOnlyOnTheExactColourAndThenDrains) {
@@ -70,10 +62,8 @@ TEST_F(Goal, OpensOnlyOnTheExactColourAndThenDrains) {
     EXPECT_EQ(REDLEVEL, 0);
     EXPECT_EQ(BLULEVEL, 0);
 
-    int sparkles, motes;
-    countParticles(sparkles, motes);
-    EXPECT_EQ(sparkles, 25);
-    EXPECT_EQ(motes, 6);  // two for every vial of the level
+    EXPECT_EQ(sparkles(), 25);
+    EXPECT_EQ(motes(), 6);  // two for every vial of the level
     for (int s = 25; s < 31; ++s) {
         const PIGMENTPARTICLE& p = PARTICLE[s];
         EXPECT_EQ(p.XPOS, 108);
@@ -113,9 +103,7 @@ TEST_F(Goal, EightRedVialsOverflowTheFlashColourButStillCount) {
     CHECKIFWON();
     EXPECT_EQ(WINFLASH, 255);
     EXPECT_EQ(readPixel(OVERLAY, 320, 240), 0xFF000000u);  // red byte 0, alpha full
-    int sparkles, motes;
-    countParticles(sparkles, motes);
-    EXPECT_EQ(motes, 16);
+    EXPECT_EQ(motes(), 16);
 }
 
 TEST_F(Goal, AFullPoolGivesFewerMotesAndTheExitOpensAllTheSame) {
@@ -124,10 +112,8 @@ TEST_F(Goal, AFullPoolGivesFewerMotesAndTheExitOpensAllTheSame) {
     for (auto& p : PARTICLE) p.LIFE = 1;
     for (int s = 4000; s < 4028; ++s) PARTICLE[s].LIFE = 0;  // 25 sparkles, then 3 motes
     CHECKIFWON();
-    int sparkles, motes;
-    countParticles(sparkles, motes);
-    EXPECT_EQ(sparkles, 25);
-    EXPECT_EQ(motes, 3);
+    EXPECT_EQ(sparkles(), 25);
+    EXPECT_EQ(motes(), 3);
     EXPECT_EQ(BLOCKS[3].PARAMETER[1], 1);
 }
 

@@ -1,10 +1,16 @@
-// Small world fixtures for the game loop, controls and collision tests: an empty level, blocks, creatures, keys.
+// Small world fixtures shared by the game and drawing tests: an empty level, blocks, creatures, particles, keys.
 #pragma once
 
 #include <initializer_list>
 
 #include "render/draw.h"
 #include "world/world.h"
+
+// Puts the player's top-left corner at (x, y).
+inline void placePlayer(int32_t x, int32_t y) {
+    PLAYER.XPOS = x;
+    PLAYER.YPOS = y;
+}
 
 // An empty level with a 16 by 16 player at (x, y), no keys held.
 inline void newWorld(int32_t x = 1000, int32_t y = 500) {
@@ -16,8 +22,7 @@ inline void newWorld(int32_t x = 1000, int32_t y = 500) {
     PLAYER.WIDTH = 16;
     PLAYER.HEIGHT = 16;
     PLAYER.HEALTH = 5;
-    PLAYER.XPOS = x;
-    PLAYER.YPOS = y;
+    placePlayer(x, y);
 }
 
 // Adds a one-frame block and returns its number.
@@ -47,12 +52,18 @@ inline int32_t addCreature(int32_t x, int32_t y, int32_t w = 32, int32_t h = 32,
     return NUMENTITY;
 }
 
-// Puts a particle of the given kind into a slot.
-inline void setParticle(int32_t slot, int32_t colour, float x, float y, float life = 10, float xvel = 0,
-                        float yvel = 0) {
-    PARTICLE[slot] = PIGMENTPARTICLE{x, y, xvel, yvel, life, 0, colour};
+// Puts a particle of the given kind into a slot, without weight, and returns it.
+inline PIGMENTPARTICLE& setParticle(int32_t slot, int32_t colour, float x, float y, float life = 10, float xvel = 0,
+                                    float yvel = 0) {
+    return PARTICLE[slot] = PIGMENTPARTICLE{x, y, xvel, yvel, life, 0, colour};
 }
 
+// How many particles are alive: of every kind, or of one.
+inline int32_t liveParticles() {
+    int32_t n = 0;
+    for (const auto& p : PARTICLE) n += p.LIFE > 0;
+    return n;
+}
 inline int32_t liveParticles(int32_t colour) {
     int32_t n = 0;
     for (const auto& p : PARTICLE) n += p.LIFE > 0 && p.COLOUR == colour;

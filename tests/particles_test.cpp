@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "loop_world.h"
 #include "render/draw.h"
 #include "render/render.h"
 #include "world/world.h"
@@ -16,9 +17,6 @@ protected:
         resetWorld();
         PLAYER.WIDTH = PLAYER.HEIGHT = 16;
         seedRandom(1234);
-    }
-    static void makeLive(std::initializer_list<int> slots) {
-        for (int s : slots) PARTICLE[s].LIFE = 1;
     }
     static std::vector<int> liveSlots() {
         std::vector<int> live;
@@ -123,7 +121,6 @@ TEST_F(Particles, PartSpurtCountsAndPlaces) {
         ASSERT_EQ(int(live.size()), c.count) << "kind " << c.kind;
         for (int s : live) {
             const PIGMENTPARTICLE& p = PARTICLE[s];
-            EXPECT_EQ(s, &p - PARTICLE);
             EXPECT_EQ(p.COLOUR, c.kind);
             EXPECT_EQ(p.XPOS, c.x) << "kind " << c.kind;
             EXPECT_EQ(p.YPOS, c.y) << "kind " << c.kind;
@@ -199,11 +196,7 @@ TEST_F(Particles, PassAgesEachKindByItsOwnRule) {
         {-32, 6, -1, 5.75f},
     };
     for (const Case& c : cases) {
-        PARTICLE[7] = PIGMENTPARTICLE{};
-        PARTICLE[7].COLOUR = c.colour;
-        PARTICLE[7].LIFE = c.life;
-        PARTICLE[7].YVEL = c.yvel;
-        PARTICLE[7].XPOS = PARTICLE[7].YPOS = 300;
+        setParticle(7, c.colour, 300, 300, c.life, 0, c.yvel);
         particlePass();
         EXPECT_FLOAT_EQ(PARTICLE[7].LIFE, c.expected) << "colour " << c.colour << " yvel " << c.yvel;
     }
@@ -233,10 +226,7 @@ TEST_F(Particles, PassMovesThenWeighsAndSkipsFreeSlots) {
     EXPECT_EQ(PARTICLE[0].YVEL, 2);
     EXPECT_EQ(PARTICLE[1].YPOS, 20);
 
-    PARTICLE[9] = PIGMENTPARTICLE{};
-    PARTICLE[9].COLOUR = -72;  // the note's bubble rises ever faster
-    PARTICLE[9].LIFE = 64;
-    PARTICLE[9].WEIGHT = -0.01f;
+    setParticle(9, -72, 0, 0, 64).WEIGHT = -0.01f;  // the note's bubble rises ever faster
     particlePass();
     EXPECT_FLOAT_EQ(PARTICLE[9].YVEL, -0.00125f);
 }
@@ -253,13 +243,7 @@ TEST_F(Particles, SwarmIsSteeredToThePlayerAfterItsMove) {
         {107, 101, 2, -2, 1.5f, -1.5f}, // the move carries it past before it is steered
     };
     for (const Case& c : cases) {
-        PARTICLE[0] = PIGMENTPARTICLE{};
-        PARTICLE[0].COLOUR = 3;
-        PARTICLE[0].LIFE = 9;
-        PARTICLE[0].XPOS = c.x;
-        PARTICLE[0].YPOS = c.y;
-        PARTICLE[0].XVEL = c.xvel;
-        PARTICLE[0].YVEL = c.yvel;
+        setParticle(0, 3, c.x, c.y, 9, c.xvel, c.yvel);
         particlePass();
         EXPECT_EQ(PARTICLE[0].XVEL, c.expectedX) << c.x << "," << c.y;
         EXPECT_EQ(PARTICLE[0].YVEL, c.expectedY) << c.x << "," << c.y;
@@ -279,11 +263,7 @@ TEST_F(Particles, DrainMoteHomesOnTheExitAndAgesNearIt) {
     };
     for (const Case& c : cases) {
         auto r = draws(99, 4);
-        PARTICLE[3] = PIGMENTPARTICLE{};
-        PARTICLE[3].COLOUR = -102;
-        PARTICLE[3].LIFE = c.life;
-        PARTICLE[3].XPOS = c.x;
-        PARTICLE[3].YPOS = c.y;
+        setParticle(3, -102, c.x, c.y, c.life);
         particlePass();
         EXPECT_FLOAT_EQ(PARTICLE[3].LIFE, c.expectedLife) << c.x << "," << c.y;
         int k = c.draws - 2;
@@ -295,10 +275,6 @@ TEST_F(Particles, DrainMoteHomesOnTheExitAndAgesNearIt) {
         EXPECT_EQ(PARTICLE[3].XPOS, c.x + xvel);  // moved by the new velocity
     }
 }
-
-}  // namespace
-
-namespace {
 
 // Drawing: each kind onto a black work page.
 class ParticlesDrawing : public ::testing::Test {
@@ -316,21 +292,12 @@ protected:
         for (auto& s : ENEMYSPRITES) destroyImage(s);
         destroyImage(BUBBLETEMP);
     }
-    static PIGMENTPARTICLE& put(int slot, int colour, float life, float x, float y) {
-        PIGMENTPARTICLE& p = PARTICLE[slot];
-        p = PIGMENTPARTICLE{};
-        p.COLOUR = colour;
-        p.LIFE = life;
-        p.XPOS = x;
-        p.YPOS = y;
-        return p;
-    }
     static uint32_t rgbAt(double x, double y) { return readPixel(workPage(), x, y) & 0xFFFFFFu; }
 };
 
 TEST_F(ParticlesDrawing, BloodIsInvisibleOnItsFirstFrameThenFades) {
     SPRITES[512] = createImage(64, 64, 0xFF808080u);
-    put(0, -1, 8, 100, 100).WEIGHT = 1;
+    setParticle(0, -1, 100, 100, 8).WEIGHT = 1;
     particlePass();
     EXPECT_EQ(rgbAt(100, 100), 0u);  // factor 256 adds nothing
     particlePass();                  // factor 248, still drawn around (100, 100)
@@ -345,27 +312,27 @@ TEST_F(ParticlesDrawing, MissilesCycleThroughTheirFramesWithTheTick) {
     SCROLL = {1000, 500};
     for (int32_t tick : {0, 1, 2, 3, 4, 7, 32767998}) {
         INTERVAL = tick;
-        put(5, 1012, 4, 1100, 600);
+        setParticle(5, 1012, 1100, 600, 4);
         particlePass();
         EXPECT_EQ(rgbAt(100, 100), colours[tick % 4] & 0xFFFFFFu) << tick;
         EXPECT_EQ(rgbAt(84, 84), colours[tick % 4] & 0xFFFFFFu) << tick;  // top-left 16 up and left
         EXPECT_EQ(PARTICLE[5].LIFE, 4);
     }
     INTERVAL = 3;
-    put(5, 1012, 1, 1100, 600);  // one frame: always the base sprite
+    setParticle(5, 1012, 1100, 600, 1);  // one frame: always the base sprite
     particlePass();
     EXPECT_EQ(rgbAt(100, 100), 0x110000u);
 
     fillBox(workPage(), 0, 0, 639, 479, 0xFF000000u);
-    put(5, 1999, 1, 1100, 600);  // names a sprite past the sheet: nothing is drawn
-    put(6, 2999, 3, 1100, 600);
+    setParticle(5, 1999, 1100, 600, 1);  // names a sprite past the sheet: nothing is drawn
+    setParticle(6, 2999, 1100, 600, 3);
     particlePass();
     EXPECT_EQ(rgbAt(100, 100), 0u);
 }
 
 TEST_F(ParticlesDrawing, SpeechBubbleFadesInAlphaAndFallsBackToTransparent) {
     BUBBLETEMP = createImage(160, 100, 0xFFFFFFFFu);
-    put(0, -72, 64, 300, 300);
+    setParticle(0, -72, 300, 300, 64);
     particlePass();
     EXPECT_EQ(rgbAt(300, 250), 0u);  // alpha 256 weighs 1/256: nothing shows on black
     particlePass();                  // alpha 255: the whole picture
@@ -376,7 +343,7 @@ TEST_F(ParticlesDrawing, SpeechBubbleFadesInAlphaAndFallsBackToTransparent) {
     // A dark bubble on a grey page: its first frame takes 1/256 of it, which floors the grey one lower.
     fillBox(workPage(), 0, 0, 639, 479, 0xFF808080u);
     fillBox(BUBBLETEMP, 0, 0, 159, 99, 0xFF000000u);
-    put(0, -72, 64, 300, 300);
+    setParticle(0, -72, 300, 300, 64);
     particlePass();
     EXPECT_EQ(rgbAt(300, 250), 0x7F7F7Fu);
     EXPECT_EQ(rgbAt(300, 301), 0x808080u);  // below the bubble
@@ -384,16 +351,16 @@ TEST_F(ParticlesDrawing, SpeechBubbleFadesInAlphaAndFallsBackToTransparent) {
     fillBox(workPage(), 0, 0, 639, 479, 0xFF000000u);
     fillBox(BUBBLETEMP, 0, 0, 159, 99, 0xFFFFFFFFu);
     SETTING.BGDETAIL = 0;
-    put(0, -72, 1, 300, 300);  // nearly faded, but without detail it is drawn solid
+    setParticle(0, -72, 300, 300, 1);  // nearly faded, but without detail it is drawn solid
     particlePass();
     EXPECT_EQ(rgbAt(300, 250), 0xFFFFFFu);
 }
 
 TEST_F(ParticlesDrawing, ShotsAndDrainMotesAreCirclesOfTheirColour) {
-    put(0, 1, 4, 100, 100);
-    put(1, 2, 4, 200, 100);
-    put(2, 3, 4, 300, 100);
-    put(3, 4, 4, 400, 100);
+    setParticle(0, 1, 100, 100, 4);
+    setParticle(1, 2, 200, 100, 4);
+    setParticle(2, 3, 300, 100, 4);
+    setParticle(3, 4, 400, 100, 4);
     particlePass();
     EXPECT_EQ(rgbAt(100, 100), 0x009FFFu);  // green 8 x 4 + 127
     EXPECT_EQ(rgbAt(100, 103), 0x009FFFu);
@@ -409,7 +376,7 @@ TEST_F(ParticlesDrawing, ShotsAndDrainMotesAreCirclesOfTheirColour) {
     for (int colour : {-101, -102, -103}) {
         fillBox(workPage(), 0, 0, 639, 479, 0xFF000000u);
         auto r = draws(31, 2);
-        put(0, colour, 200, 320, 240);
+        setParticle(0, colour, 320, 240, 200);
         particlePass();
         int32_t part = INT(r[1] * 64);
         uint32_t red = colour == -101 && 64 - part >= 0 ? 64 - part : 64;
@@ -428,7 +395,7 @@ TEST_F(ParticlesDrawing, GlintBrightensWhatLiesUnderIt) {
         if (INT(r[1] * 32) != 0 && INT(r[2] * 3) >= 1) break;
     }
     fillBox(workPage(), 0, 0, 639, 479, 0xFF102030u);
-    put(0, -6, 8, 200, 200);
+    setParticle(0, -6, 200, 200, 8);
     particlePass();
     uint32_t c = INT(r[0] * 32) + 8;
     EXPECT_EQ(rgbAt(200, 200), ((0x10 + c) << 16) | ((0x20 + c) << 8) | (0x30 + c));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "loop_world.h"
 #include "world/world.h"
 
 namespace {
@@ -26,11 +27,6 @@ protected:
         }
     }
     static void run(std::string script) { PARSESCRIPT(script); }
-    static int liveParticles() {
-        int live = 0;
-        for (const auto& p : PARTICLE) live += p.LIFE > 0;
-        return live;
-    }
 };
 
 TEST_F(Scripts, NumberFieldsAreReadLikeLevelNumbers) {

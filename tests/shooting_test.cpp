@@ -102,16 +102,14 @@ TEST_F(Shooting, VolleyStopsShortAtTheEndOfThePool) {
     for (int s = 4087; s <= 4096; ++s) PARTICLE[s].LIFE = 0;
     shooter(6);
     SHOOTAT(1);
-    int flames = 0;
-    for (auto& p : PARTICLE) flames += p.COLOUR == -32;
-    EXPECT_EQ(flames, 10);
+    EXPECT_EQ(takenSlots(-32), 10);
 }
 
 TEST_F(Shooting, FullPoolTakesNoShot) {
     fillPool();
     shooter(1);
     SHOOTAT(1);
-    EXPECT_EQ(particlesOfKind(1012), 0);
+    EXPECT_EQ(liveParticles(1012), 0);
 }
 
 TEST_F(Shooting, BubbleCrossTurnsWithTheAim) {
@@ -145,7 +143,7 @@ TEST_F(Shooting, ShrapnelCountZeroOrLessFillsThePool) {
         ENTITY& c = shooter(0);
         c.PARAMETER[8] = 2;
         SHRAPNEL(1, count);
-        EXPECT_EQ(particlesOfKind(2040), MAXPARTICLE + 1) << count;
+        EXPECT_EQ(liveParticles(2040), MAXPARTICLE + 1) << count;
     }
 }
 

@@ -15,12 +15,6 @@ OBJECT& fountainBlock(int32_t period, int32_t kind, int32_t count) {
     return f;
 }
 
-int takenSlots(int32_t colour) {
-    int n = 0;
-    for (auto& p : PARTICLE) n += p.COLOUR == colour;
-    return n;
-}
-
 }  // namespace
 
 TEST_F(Spawners, FountainBurstFollowsTheDetailSetting) {
