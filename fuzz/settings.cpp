@@ -9,17 +9,6 @@ namespace {
 
 MemoryFile* input;
 
-bool same(const SETTINGS& a, const SETTINGS& b) {
-    if (a.FULLSCREEN != b.FULLSCREEN || a.BGDETAIL != b.BGDETAIL || a.SPEEDFIX != b.SPEEDFIX ||
-        a.SVOLUME != b.SVOLUME || a.MVOLUME != b.MVOLUME)
-        return false;
-    for (int slot = 1; slot <= 3; ++slot)
-        if (a.SAVEGAME[slot].LEVELFILE != b.SAVEGAME[slot].LEVELFILE ||
-            a.SAVEGAME[slot].LEVELNAME != b.SAVEGAME[slot].LEVELNAME)
-            return false;
-    return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -39,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SAVESETTINGS();
     SETTING = SETTINGS{};
     readSettings("kobla.cfg");
-    FUZZ_CHECK(same(SETTING, read));
+    FUZZ_CHECK(SETTING == read);
     return 0;
 }

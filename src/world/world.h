@@ -75,6 +75,7 @@ struct PIGMENTPARTICLE {
 struct SAVERY {
     std::string LEVELFILE;
     std::string LEVELNAME;
+    bool operator==(const SAVERY&) const = default;
 };
 
 // The persisted settings.
@@ -85,6 +86,7 @@ struct SETTINGS {
     int32_t SVOLUME = 0;
     int32_t MVOLUME = 0;
     SAVERY SAVEGAME[4];  // 1..3
+    bool operator==(const SETTINGS&) const = default;
 };
 
 // ---------------------------------------------------------------------------------------------
