@@ -1,8 +1,6 @@
 // The compiled pictures: sizes, depths and sheet layouts the game reads, fixed-role cells, alpha, determinism.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "render/draw.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -31,19 +30,10 @@ uint32_t le(const std::vector<uint8_t>& b, size_t at, int bytes) {
     return v;
 }
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string readText(const std::string& path) {
-    std::vector<uint8_t> b = readFile(path);
-    return std::string(b.begin(), b.end());
-}
-
 Bmp readBmp(const std::string& path) {
     Bmp bmp;
-    std::vector<uint8_t> b = readFile(path);
+    const std::string file = readFile(path);
+    const std::vector<uint8_t> b(file.begin(), file.end());
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return bmp;
     uint32_t offset = le(b, 10, 4);
     bmp.width = int32_t(le(b, 18, 4));
@@ -92,7 +82,7 @@ std::vector<bool> footprint(const std::vector<uint32_t>& c) {
 // A hand-drawn grid read straight from the art sources, as RGB values (clear as 0xFF00FF).
 std::vector<std::vector<uint32_t>> sourceGrid(const std::string& file, const std::string& name) {
     std::map<char, uint32_t> palette;
-    std::istringstream pal(readText(SOURCE + "/assets/art/palette.txt"));
+    std::istringstream pal(readFile(SOURCE + "/assets/art/palette.txt"));
     std::string line;
     while (std::getline(pal, line)) {
         if (line.size() < 3 || line[0] == '#' || line == "palette") continue;
@@ -234,29 +224,21 @@ TEST(Assets, FramePictureIsSeeThroughInTheMiddle) {
 
 TEST(Assets, CompilerIsDeterministicAndTheCatalogueIsCurrent) {
     namespace fs = std::filesystem;
-    fs::path tmp = fs::temp_directory_path() / ("kobla-assets-" + std::to_string(::getpid()));
-    fs::create_directories(tmp);
+    ScratchDir tmp;
     std::string tool = (fs::path(GAME).parent_path() / "tools" / "kobla-assetc").string();
-    std::string cmd = tool + " --assets " + SOURCE + "/assets --game " + (tmp / "game").string() + " --preview " +
-                      (tmp / "preview").string();
+    std::string cmd = tool + " --assets " + SOURCE + "/assets --game " + tmp.file("game") + " --preview " +
+                      tmp.file("preview");
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     size_t compared = 0;
-    for (const auto& e : fs::directory_iterator(tmp / "game" / "pic")) {
+    for (const auto& e : fs::directory_iterator(tmp.file("game/pic"))) {
         EXPECT_EQ(readFile(e.path().string()), readFile(GAME + "/pic/" + e.path().filename().string()))
             << e.path().filename();
         ++compared;
     }
     EXPECT_GE(compared, 23u);
-    EXPECT_EQ(readText((tmp / "preview" / "SPRITES.md").string()), readText(SOURCE + "/assets/SPRITES.md"))
+    EXPECT_EQ(readFile(tmp.file("preview/SPRITES.md")), readFile(SOURCE + "/assets/SPRITES.md"))
         << "assets/SPRITES.md is out of date: run kobla-assetc --assets assets --catalogue assets/SPRITES.md";
-    fs::remove_all(tmp);
 }
-
-}  // namespace
-
-#include "render/draw.h"
-
-namespace {
 
 // The game's own loader and cutter on the compiled sheets, as start-up cuts them.
 TEST(Assets, GameCutsTheSameCellsFromTheSheets) {
@@ -270,12 +252,8 @@ TEST(Assets, GameCutsTheSameCellsFromTheSheets) {
     for (const auto& s : sheets) {
         Image* buffer = createImage(s.w, s.h);
         loadBitmap(GAME + "/pic/" + s.file + ".bmp", buffer);
-        bool loaded = std::any_of(buffer->pixels.begin(), buffer->pixels.end(), [](uint32_t p) { return p != 0xFFFF00FFu; });
-        if (!loaded) {
-            destroyImage(buffer);
-            GTEST_SKIP() << "the drawing layer's picture loader is not in this build yet";
-        }
         Bmp bmp = readBmp(GAME + "/pic/" + s.file + ".bmp");
+        ASSERT_EQ(bmp.px.size(), size_t(s.w) * s.h) << s.file;
         for (int n : s.cells) {
             int x = (n % 16) * s.pitch, y = (n / 16) * s.pitch;
             Image* sprite = createImage(s.size, s.size);

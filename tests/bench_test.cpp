@@ -1,8 +1,6 @@
 // kobla-bench in its quick mode: every case printed with its figures; the stress level it builds; bad arguments.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,20 +26,20 @@ std::string lineOf(const std::string& output, const std::string& name) {
     return {};
 }
 
-// The numbers after the name: median, 10th and 90th percentile, or ours, theirs and their ratio.
-std::vector<double> figures(const std::string& line, const std::string& name) {
+// The three numbers after `name` in the line are there and above zero: median, 10th and 90th
+// percentile, or ours, theirs and their ratio.
+void expectFiguresAfter(const std::string& line, const std::string& name) {
     std::istringstream rest(line.substr(line.find(name) + name.size()));
-    std::vector<double> numbers;
-    for (double v; numbers.size() < 3 && rest >> v;) numbers.push_back(v);
-    return numbers;
+    std::vector<double> figures;
+    for (double v; figures.size() < 3 && rest >> v;) figures.push_back(v);
+    ASSERT_EQ(figures.size(), 3u) << line;
+    for (double v : figures) EXPECT_GT(v, 0) << line;
 }
 
-void expectFigures(const std::string& output, const std::string& name, const std::string& after = "") {
+void expectFigures(const std::string& output, const std::string& name) {
     const std::string line = lineOf(output, name);
     ASSERT_FALSE(line.empty()) << "no line for " << name;
-    const std::vector<double> f = figures(line, name + after);
-    ASSERT_EQ(f.size(), 3u) << line;
-    for (double v : f) EXPECT_GT(v, 0) << line;
+    expectFiguresAfter(line, name);
 }
 
 }  // namespace
@@ -69,11 +67,8 @@ TEST(Bench, QuickRunPrintsEveryCase) {
     for (std::string line; std::getline(lines, line);)
         for (const char* size : {"640x480", "64x64", "32x32"})
             if (line.find(std::string(" ") + size + " ") != std::string::npos) {
-                const std::string name = line.substr(0, line.find("  "));
-                blits.insert(name + " " + size);
-                const std::vector<double> f = figures(line, size);
-                ASSERT_EQ(f.size(), 3u) << line;
-                for (double v : f) EXPECT_GT(v, 0) << line;
+                blits.insert(line.substr(0, line.find("  ")) + " " + size);
+                expectFiguresAfter(line, size);
             }
     for (const char* mode : {"Copy / no blending", "Transparent / colour key", "AlphaPerPixel / blend, pixel alpha",
                              "AlphaBlend / blend, surface alpha", "Additive / add", "Copy / memcpy of its rows"})

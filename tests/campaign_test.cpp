@@ -126,24 +126,6 @@ std::set<T> missing(const std::set<T>& wanted, const std::set<T>& used) {
     return out;
 }
 
-std::string listed(const std::set<int32_t>& values) {
-    std::string out;
-    for (int32_t v : values) {
-        if (!out.empty()) out += ' ';
-        out += std::to_string(v);
-    }
-    return out;
-}
-
-std::string listed(const std::set<std::string>& values) {
-    std::string out;
-    for (const std::string& v : values) {
-        if (!out.empty()) out += ", ";
-        out += v;
-    }
-    return out;
-}
-
 }  // namespace
 
 TEST_F(Campaign, ChainOfAtLeastTwelveLevelsLeadsBackToTheFirst) {
@@ -156,20 +138,16 @@ TEST_F(Campaign, UsesEveryBlockKindPickupCreatureAndShot) {
     ASSERT_TRUE(campaign->failure.empty()) << campaign->failure;
     std::set<int32_t> kinds;
     for (int32_t k = 1; k <= 21; ++k) kinds.insert(k);
-    EXPECT_EQ(missing(kinds, campaign->blockKinds), std::set<int32_t>{})
-        << "block kinds no level uses: " << listed(missing(kinds, campaign->blockKinds));
+    EXPECT_EQ(missing(kinds, campaign->blockKinds), std::set<int32_t>{}) << "block kinds no level uses";
 
     const std::set<int32_t> items = {1, 2, 3, 4, 5, 6, 7, 24, 25, 32};
-    EXPECT_EQ(missing(items, campaign->items), std::set<int32_t>{})
-        << "pickups no level holds: " << listed(missing(items, campaign->items));
+    EXPECT_EQ(missing(items, campaign->items), std::set<int32_t>{}) << "pickups no level holds";
 
     const std::set<int32_t> creatures = {1, 2, 3, 4, 5, 6, 7, 8};
-    EXPECT_EQ(missing(creatures, campaign->creatureKinds), std::set<int32_t>{})
-        << "creature kinds no level holds: " << listed(missing(creatures, campaign->creatureKinds));
+    EXPECT_EQ(missing(creatures, campaign->creatureKinds), std::set<int32_t>{}) << "creature kinds no level holds";
 
     const std::set<int32_t> shots = {1, 2, 3, 4, 6, 32};
-    EXPECT_EQ(missing(shots, campaign->shotTypes), std::set<int32_t>{})
-        << "shot types no creature fires: " << listed(missing(shots, campaign->shotTypes));
+    EXPECT_EQ(missing(shots, campaign->shotTypes), std::set<int32_t>{}) << "shot types no creature fires";
 }
 
 TEST_F(Campaign, ScriptsUseEveryCommand) {
@@ -181,9 +159,8 @@ TEST_F(Campaign, ScriptsUseEveryCommand) {
 TEST_F(Campaign, ShowsEveryBackgroundAndFourTunes) {
     ASSERT_TRUE(campaign->failure.empty()) << campaign->failure;
     const std::set<std::string> forms = {"pictures", "drifting near picture", "%RAIN", "%DARK", "%TILE"};
-    EXPECT_EQ(missing(forms, campaign->backgrounds), std::set<std::string>{})
-        << "background forms no level shows: " << listed(missing(forms, campaign->backgrounds));
-    EXPECT_GE(campaign->music.size(), 4u) << "tunes: " << listed(campaign->music);
+    EXPECT_EQ(missing(forms, campaign->backgrounds), std::set<std::string>{}) << "background forms no level shows";
+    EXPECT_GE(campaign->music.size(), 4u) << "tunes: " << testing::PrintToString(campaign->music);
 }
 
 TEST_F(Campaign, PicturesAndTunesTheLevelsNameExist) {

@@ -1,15 +1,16 @@
 // The drawing layer: blit modes and clipping, BMP loading, sheet cutting, shapes, text, pages and keys.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <array>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/headless.h"
 #include "render/draw.h"
 #include "render/quit.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -227,17 +228,6 @@ TEST_F(Drawing, NullImagesAndSelfBlitsAreSafe) {
 // ---------------------------------------------------------------------------------------------
 // BMP files.
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        path = std::filesystem::temp_directory_path() /
-               ("kobla-draw-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
-
 void put16(std::vector<uint8_t>& v, uint32_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)}); }
 void put32(std::vector<uint8_t>& v, uint32_t x) { put16(v, x & 0xFFFF); put16(v, x >> 16); }
 
@@ -288,14 +278,11 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 TEST_F(Drawing, BitmapsOfEveryDepthLoadClippedFromTheTopLeft) {
-    TempDir dir;
+    ScratchDir dir;
     constexpr uint32_t UNTOUCHED = 0xFFFF00FF;
     for (int bpp : {1, 4, 8, 24, 32})
         for (bool topDown : {false, true}) {
-            std::string name = std::to_string(bpp);
-            name.insert(name.begin(), 'p');
-            name += topDown ? "t.bmp" : "b.bmp";
-            const std::string path = dir.file(name);
+            const std::string path = dir.file(std::to_string(bpp) + (topDown ? "t.bmp" : "b.bmp"));
             writeFile(path, makeBmp(bpp, 13, 5, topDown));  // 13 wide: every depth pads its rows
             for (auto [w, h] : {std::pair{16, 8}, std::pair{9, 3}}) {
                 Image* image = createImage(w, h);
@@ -312,7 +299,7 @@ TEST_F(Drawing, BitmapsOfEveryDepthLoadClippedFromTheTopLeft) {
 }
 
 TEST_F(Drawing, BrokenBitmapsLeaveTheImageUnchanged) {
-    TempDir dir;
+    ScratchDir dir;
     const std::vector<uint8_t> good = makeBmp(24, 13, 5, false), palette = makeBmp(8, 13, 5, false);
     auto patched = [](std::vector<uint8_t> v, size_t at, uint32_t value) {
         for (int b = 0; b < 4; ++b) v[at + b] = uint8_t(value >> (8 * b));

@@ -42,22 +42,11 @@ SETTINGS settingsNumber(int which) {
     return s;
 }
 
-bool sameSettings(const SETTINGS& a, const SETTINGS& b) {
-    if (a.FULLSCREEN != b.FULLSCREEN || a.BGDETAIL != b.BGDETAIL || a.SPEEDFIX != b.SPEEDFIX ||
-        a.SVOLUME != b.SVOLUME || a.MVOLUME != b.MVOLUME)
-        return false;
-    for (int slot = 1; slot <= 3; ++slot)
-        if (a.SAVEGAME[slot].LEVELFILE != b.SAVEGAME[slot].LEVELFILE ||
-            a.SAVEGAME[slot].LEVELNAME != b.SAVEGAME[slot].LEVELNAME)
-            return false;
-    return true;
-}
-
 // Which of the two settings "kobla.cfg" in the working directory holds: 0, 1, or -1 for neither.
 int settingsOnDisk() {
     readSettings("kobla.cfg");
     for (int which : {0, 1})
-        if (sameSettings(SETTING, settingsNumber(which))) return which;
+        if (SETTING == settingsNumber(which)) return which;
     return -1;
 }
 

@@ -1,13 +1,11 @@
 // Replays whose every shown page and final world must stay the same bit for bit while the engine is made faster.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/headless.h"
 #include "run_command.h"
 
 namespace {
@@ -63,15 +61,13 @@ struct CampaignReplay {
 
 void PrintTo(const CampaignReplay& c, std::ostream* out) { *out << c.level; }
 
-// The frames of a demo file: the sum of its counts.
+// The frames of a demo file: the sum of its counts, 0 when it does not read.
 int demoFrames(const std::string& path) {
-    std::ifstream in(path);
+    std::vector<DemoStep> steps;
+    std::string error;
+    if (!loadDemoFile(path, steps, error)) return 0;
     int frames = 0;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line.substr(0, line.find('#')));
-        int count = 0;
-        if (fields >> count) frames += count;
-    }
+    for (const DemoStep& step : steps) frames += step.frames;
     return frames;
 }
 

@@ -1,7 +1,7 @@
 // The in-game menu and the save and load dialogs, driven by held keys pass by pass.
 #include <SDL_mixer.h>
 
-#include <fstream>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -29,15 +29,6 @@ int32_t litDialogItem() {
     // Bar 4 overlaps the right end of bar 3, so it is looked at beyond bar 3's end.
     if (shown(440, 290) == STAGE_HIGHLIGHT_SHOWN) return litBar(DIALOG_BARS, 3, 4) ? -1 : 4;
     return litBar(DIALOG_BARS, 3, 4);
-}
-
-bool fileExists(const char* name) { return std::ifstream(name).good(); }
-
-std::vector<std::string> settingsFileLines() {
-    std::ifstream in("kobla.cfg");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 TEST_F(GameMenu, KeysHeldFromTheStartActOnTheSixteenthPass) {
@@ -148,7 +139,7 @@ TEST_F(GameMenu, UpFromTheFirstSlotLeavesWithoutSaving) {
     EXPECT_EQ(lit[10], 4);
     EXPECT_EQ(PIPPLE, 4);
     EXPECT_EQ(SETTING.SAVEGAME[1].LEVELFILE, "");
-    EXPECT_FALSE(fileExists("kobla.cfg"));
+    EXPECT_FALSE(std::filesystem::exists("kobla.cfg"));
 }
 
 TEST_F(GameMenu, LoadDialogTakesOnlyASlotThatHoldsAGame) {
@@ -235,7 +226,7 @@ TEST_F(GameMenu, ClosingTheWindowQuitsToTheTitleWithoutSaving) {
     }
     EXPECT_EQ(GAMERESULT, 0);
     EXPECT_EQ(SETTING.SAVEGAME[1].LEVELFILE, "lev/two.lvl");
-    EXPECT_FALSE(fileExists("kobla.cfg"));
+    EXPECT_FALSE(std::filesystem::exists("kobla.cfg"));
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 // The goal level played to its end by the replay tool: every vial taken, the exit opened and walked into.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <utility>
 #include <string>
-#include <sys/wait.h>
+#include <utility>
 
 #include "render/draw.h"
 #include "run_command.h"
@@ -20,8 +18,8 @@ TEST(GoalReplay, TheDemoTakesEveryVialAndLeavesByTheOpenExit) {
     ScratchDir scratch;
     const std::string levels = std::string(KOBLA_SOURCE_DIR) + "/tests/levels/";
     // Frame 183 takes the last vial and shows the flash at full strength.
-    CommandRun run = replay("--seed 7 --frames 600 --shot 183:'" + scratch.file("flash.bmp") + "' '" + levels +
-                        "goal.lvl' '" + levels + "goal.demo'");
+    const CommandRun run = replay("--seed 7 --frames 600 --shot 183:'" + scratch.file("flash.bmp") + "' '" + levels +
+                                  "goal.lvl' '" + levels + "goal.demo'");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: 1 "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("health: 5 "), std::string::npos) << run.output;

@@ -2,14 +2,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/headless.h"
 #include "render/draw.h"
-#include "render/quit.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -20,11 +19,6 @@ protected:
         headlessReset();
     }
 };
-
-std::filesystem::path tempFile(const std::string& name) {
-    return std::filesystem::temp_directory_path() /
-           ("kobla-headless-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + name);
-}
 
 TEST_F(Headless, DemoTextParsesCountsAndKeys) {
     std::vector<DemoStep> steps;
@@ -58,18 +52,18 @@ TEST_F(Headless, DemoTextParsesCountsAndKeys) {
 }
 
 TEST_F(Headless, DemoFilesNameTheFileInTheirErrors) {
+    ScratchDir dir;
     std::vector<DemoStep> steps;
     std::string error;
-    const auto path = tempFile("demo.txt");
-    std::ofstream(path) << "2 up\n1 fly\n";
-    EXPECT_FALSE(loadDemoFile(path.string(), steps, error));
-    EXPECT_NE(error.find(path.string() + ": line 2"), std::string::npos) << error;
-    std::ofstream(path) << "2 up\n";
-    EXPECT_TRUE(loadDemoFile(path.string(), steps, error));
+    const std::string path = dir.write("demo.txt", "2 up\n1 fly\n");
+    EXPECT_FALSE(loadDemoFile(path, steps, error));
+    EXPECT_NE(error.find(path + ": line 2"), std::string::npos) << error;
+    dir.write("demo.txt", "2 up\n");
+    EXPECT_TRUE(loadDemoFile(path, steps, error));
     EXPECT_EQ(steps.size(), 1u);
     std::filesystem::remove(path);
-    EXPECT_FALSE(loadDemoFile(path.string(), steps, error));
-    EXPECT_NE(error.find(path.string()), std::string::npos);
+    EXPECT_FALSE(loadDemoFile(path, steps, error));
+    EXPECT_NE(error.find(path), std::string::npos);
 }
 
 TEST_F(Headless, DemoKeysAreHeldFrameByFrameAndPressesBuffered) {
@@ -142,11 +136,6 @@ TEST_F(Headless, TheFrameHookSeesEveryFrameAndMayStopTheRun) {
 
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
-std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 Image testPicture() {
     Image image;
     image.width = 37;
@@ -157,11 +146,11 @@ Image testPicture() {
 }
 
 TEST_F(Headless, PngFilesHoldThePixelsAsRgb) {
+    ScratchDir dir;
     const Image image = testPicture();
-    const auto path = tempFile("shot.png");
-    ASSERT_TRUE(writeImageFile(image, path.string()));
-    const std::vector<uint8_t> png = readBytes(path);
-    std::filesystem::remove(path);
+    ASSERT_TRUE(writeImageFile(image, dir.file("shot.png")));
+    const std::string file = readFile(dir.file("shot.png"));
+    const std::vector<uint8_t> png(file.begin(), file.end());
     ASSERT_GE(png.size(), 8u);
     ASSERT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 8),
               (std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
@@ -202,17 +191,16 @@ TEST_F(Headless, PngFilesHoldThePixelsAsRgb) {
 }
 
 TEST_F(Headless, BmpFilesReadBackThroughLoadBitmap) {
+    ScratchDir dir;
     const Image image = testPicture();
-    const auto path = tempFile("shot.bmp");
-    ASSERT_TRUE(writeImageFile(image, path.string()));
+    ASSERT_TRUE(writeImageFile(image, dir.file("shot.bmp")));
     Image* back = createImage(37, 11, 0);
-    loadBitmap(path.string(), back);
-    std::filesystem::remove(path);
+    loadBitmap(dir.file("shot.bmp"), back);
     for (size_t i = 0; i < image.pixels.size(); ++i)
         ASSERT_EQ(back->pixels[i], image.pixels[i] | 0xFF000000) << "pixel " << i;
     destroyImage(back);
     Image empty;
-    EXPECT_FALSE(writeImageFile(empty, tempFile("empty.png").string()));
+    EXPECT_FALSE(writeImageFile(empty, dir.file("empty.png")));
     EXPECT_FALSE(writeImageFile(image, "/nonexistent-folder/shot.png"));
 }
 

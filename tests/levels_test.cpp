@@ -335,7 +335,6 @@ TEST(Levels, RefusedFilesSayWhy) {
         resetWorld();
         LevelText level;
         level.block({0, 0, 32, 32, 0, 0, 0, 0, 0, 0, 0});
-        std::string frames;
         std::string second = "BLOCK: 2\n 0\n 0\n 32\n 32\n 0\n 0\n 0\n 0\n 0\n 0\n 0\n" + LevelText::num(c.blockFrames);
         for (int k = 0; k < c.blockFrames; ++k) second += " 1\n";
         level.blocks.push_back(second + "--------\n");

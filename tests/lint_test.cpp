@@ -1,12 +1,10 @@
 // kobla-lint: every planted fault of a level is reported once, a clean level gives no report.
 #include <gtest/gtest.h>
-#include "run_command.h"
-#include <cstdio>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 #include "level_text.h"
+#include "run_command.h"
 #include "scratch_dir.h"
 #include "world/fields.h"
 
@@ -18,9 +16,8 @@ struct LintRun {
 };
 
 LintRun lint(const std::string& arguments) {
+    const CommandRun ran = runCommand(std::string(KOBLA_GAME_DIR) + "/kobla-lint " + arguments + " 2>/dev/null");
     LintRun run;
-    std::string command = std::string(KOBLA_GAME_DIR) + "/kobla-lint " + arguments + " 2>/dev/null";
-    const CommandRun ran = runCommand(command);
     run.status = ran.status;
     std::istringstream lines(ran.output);
     for (std::string line; std::getline(lines, line);) run.lines.push_back(line);

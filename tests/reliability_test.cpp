@@ -1,6 +1,5 @@
 // Inputs that fuzzing found the game mishandling, kept so that they stay handled.
 #include <gtest/gtest.h>
-#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,14 +38,11 @@ TEST(Reliability, SettingsScreenTogglesExtremeValuesWithoutOverflow) {
     SETTING.SPEEDFIX = INT32_MIN;
     startGame(false);
     // Enter on the first three items, one after another, then Esc.
-    std::vector<DemoStep> demo = {{9, {}}, {1, {Key::Enter}}};
-    for (int item = 2; item <= 3; ++item)
-        for (int key : {Key::Down, Key::Enter}) {
-            demo.push_back({9, {}});
-            demo.push_back({1, {key}});
-        }
-    demo.push_back({9, {}});
-    demo.push_back({1, {Key::Esc}});
+    std::vector<DemoStep> demo;
+    for (int key : {Key::Enter, Key::Down, Key::Enter, Key::Down, Key::Enter, Key::Esc}) {
+        demo.push_back({9, {}});
+        demo.push_back({1, {key}});
+    }
     headlessReset();
     headlessSetDemo(demo);
     headlessSetFrameHook([](int64_t frame) {

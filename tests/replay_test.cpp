@@ -1,18 +1,11 @@
 // kobla-replay as a level designer runs it: the walk test level with its demo, pictures, bad input.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "scratch_dir.h"
-
 #include "run_command.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -21,11 +14,6 @@ const std::string LEVELS = KOBLA_SOURCE_DIR "/tests/levels/";
 // Runs the tool from the game folder, or another; stderr is kept apart so that the summary is the only output.
 CommandRun replay(const std::string& arguments, const std::string& folder = KOBLA_GAME_DIR) {
     return runCommand("cd '" + folder + "' && '" KOBLA_GAME_DIR "/kobla-replay' " + arguments + " 2>/dev/null");
-}
-
-std::string fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
@@ -44,15 +32,13 @@ TEST(Replay, WithoutADemoThePlayerStands) {
 }
 
 TEST(Replay, ShotsAreWrittenAndRepeatBitForBit) {
-    const auto dir = std::filesystem::temp_directory_path() / ("kobla-replay-test-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string args = "--seed 7 --frames 60 --shot 60:'" + (dir / "a.png").string() + "' '" + LEVELS +
+    ScratchDir dir;
+    const std::string args = "--seed 7 --frames 60 --shot 60:'" + dir.file("a.png") + "' '" + LEVELS +
                              "walk.lvl' '" + LEVELS + "walk.demo'";
     ASSERT_EQ(replay(args).status, 0);
-    const std::string first = fileBytes(dir / "a.png");
+    const std::string first = readFile(dir.file("a.png"));
     ASSERT_EQ(replay(args).status, 0);
-    const std::string second = fileBytes(dir / "a.png");
-    std::filesystem::remove_all(dir);
+    const std::string second = readFile(dir.file("a.png"));
     ASSERT_GT(first.size(), 8u);
     EXPECT_EQ(first.substr(1, 3), "PNG");
     EXPECT_EQ(first, second);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "platform/headless.h"
 #include "render/draw.h"
+#include "scratch_dir.h"
 #include "sound/audiosystem.h"
 #include "sound/sound.h"
 #include "world/world.h"
@@ -30,11 +32,8 @@ protected:
         headlessReset();
         initDrawing();
         setPages(1, 0);
-        oldDir_ = std::filesystem::current_path();
-        char name[] = "/tmp/kobla-screens-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
-        std::filesystem::current_path(dir_);
+        ASSERT_FALSE(dir_.path().empty());
+        dir_.enter();
         FADEBLOCK = createImage(640, 480, 0x00000000u);
         SPRITES[95] = createImage(32, 32, STAGE_MENU_CURSOR);
         SPRITES[96] = createImage(32, 32, STAGE_ITEM_CURSOR);
@@ -47,8 +46,6 @@ protected:
         for (Image** image : {&FADEBLOCK, &SPRITES[95], &SPRITES[96], &GAMEMENUIMG, &HIGHLIGHTIMG, &SAVELOADDLG})
             destroyImage(*image);
         headlessReset();
-        std::filesystem::current_path(oldDir_);
-        std::filesystem::remove_all(dir_);
     }
 
     // Plays demo from the next pass, calls watch after every frame shown, and runs body. A run that
@@ -69,8 +66,7 @@ protected:
     }
 
 private:
-    std::filesystem::path dir_;
-    std::filesystem::path oldDir_;
+    ScratchDir dir_;  // the working folder while the test runs
 };
 
 // The colour shown at (x, y), without its alpha byte.
@@ -82,6 +78,14 @@ inline bool shows(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colou
         for (int32_t x = x1; x <= x2; x++)
             if (shown(x, y) == (colour & 0xFFFFFFu)) return true;
     return false;
+}
+
+// The lines of the settings file in the working folder.
+inline std::vector<std::string> settingsFileLines() {
+    std::ifstream in("kobla.cfg");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 // Demo steps: hold(3, {Key::Up}) holds Up for 3 passes; hold(5) holds nothing for 5 passes.

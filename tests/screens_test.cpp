@@ -1,7 +1,7 @@
 // The title menu, the help screen and the settings screen, driven by held keys pass by pass.
 #include <SDL_mixer.h>
 
-#include <fstream>
+#include <functional>
 #include <map>
 
 #include "render/quit.h"
@@ -40,13 +40,6 @@ int32_t indicatorRow() {
             bottom = y;
         }
     return top < 0 ? -1 : (top + bottom) / 2;
-}
-
-std::vector<std::string> settingsFileLines() {
-    std::ifstream in("kobla.cfg");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 TEST_F(Screens, TitleCursorWrapsBothWays) {

@@ -1,10 +1,10 @@
 // A minute of the soak: the first campaign levels' demos replayed round after round in one process, the memory watched.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
+
+#include "run_command.h"
 
 namespace {
 
@@ -24,15 +24,11 @@ TEST(Soak, AMinuteOfDemosKeepsItsMemory) {
     std::string command = std::string("cd '") + KOBLA_GAME_DIR + "' && ./kobla-soak --minutes 1 --max-growth " +
                           MAX_GROWTH_KB;
     for (const char* name : {"one", "two", "three"}) command += std::string(" lev/") + name + ".lvl '" + demos + name + ".demo'";
-    std::FILE* out = popen((command + " 2>&1").c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    std::string text;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
-    const int status = pclose(out);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    const CommandRun run = runCommand(command + " 2>&1");
+    ASSERT_EQ(run.status, 0) << run.output;
     std::smatch summary;
-    ASSERT_TRUE(std::regex_search(text, summary, std::regex("soak: ([0-9]+) s of game time, ([0-9]+) rounds"))) << text;
-    EXPECT_GE(std::stoi(summary[1]), 60) << text;
-    EXPECT_GE(std::stoi(summary[2]), 2) << text;  // the memory is compared across rounds
+    ASSERT_TRUE(std::regex_search(run.output, summary, std::regex("soak: ([0-9]+) s of game time, ([0-9]+) rounds")))
+        << run.output;
+    EXPECT_GE(std::stoi(summary[1]), 60) << run.output;
+    EXPECT_GE(std::stoi(summary[2]), 2) << run.output;  // the memory is compared across rounds
 }

@@ -4,11 +4,12 @@
 #include <SDL_mixer.h>
 #include <vorbis/vorbisfile.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <string>
+#include <vector>
+
+#include "run_command.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ const char* const EFFECTS[] = {
     "flipswitchon", "flipswitchoff", "foundall", "flaskfill", "laser", "crash", "robodie", "roboalert", "batawake",
 };
 const char* const TRACKS[] = {"kobla01", "meadow", "cave", "factory", "ruins", "finale"};
-
-std::vector<uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 uint32_t le(const uint8_t* p, int bytes) {
     uint32_t v = 0;
@@ -38,7 +34,8 @@ struct Wav {
 };
 
 // The fmt and data chunks of a RIFF WAVE file; false when they are missing or cut short.
-bool parseWav(const std::vector<uint8_t>& b, Wav& wav) {
+bool parseWav(const std::string& file, Wav& wav) {
+    const std::vector<uint8_t> b(file.begin(), file.end());
     if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF" || std::string(b.begin() + 8, b.begin() + 12) != "WAVE")
         return false;
     bool haveFormat = false;
@@ -68,7 +65,7 @@ TEST(Sounds, EveryCatalogueEffectIsAShortCleanWavAtAHealthyLevel) {
     for (const char* name : EFFECTS) {
         SCOPED_TRACE(name);
         Wav wav;
-        ASSERT_TRUE(parseWav(readBytes(GAME + "/snd/" + name + ".wav"), wav));
+        ASSERT_TRUE(parseWav(readFile(GAME + "/snd/" + name + ".wav"), wav));
         EXPECT_EQ(wav.format, 1u);
         EXPECT_EQ(wav.rate, 22050u);
         EXPECT_EQ(wav.bits, 16u);
@@ -137,27 +134,9 @@ TEST(Sounds, MusicTracksLastMinutesAndLoopWithoutAClick) {
 // ---------------------------------------------------------------------------------------------
 // The compiler itself, on small sources written here.
 
-struct Folder {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-        ("kobla-sounds-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    Folder() { std::filesystem::create_directories(path); }
-    ~Folder() { std::filesystem::remove_all(path); }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::ofstream(path / name) << text;
-        return (path / name).string();
-    }
-};
-
-// Runs the compiler; its exit status and what it printed.
-int compile(const std::string& output, const std::string& source, std::string& printed) {
-    const std::string command = GAME + "/kobla-soundc '" + output + "' '" + source + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    printed.clear();
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) printed += buffer;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs the compiler: its exit status and what it printed.
+CommandRun compile(const std::string& output, const std::string& source) {
+    return runCommand(GAME + "/kobla-soundc '" + output + "' '" + source + "' 2>&1");
 }
 
 const char* const TINY_EFFECT = "layer\nwave noise\nlowpass 0:2000 0.1:300\namp 0:0 0.01:1 0.1:0\n";
@@ -169,27 +148,27 @@ const char* const TINY_SONG =
     "song a a\n";
 
 TEST(Sounds, TheCompilerGivesTheSameBytesForTheSameSources) {
-    Folder folder;
+    ScratchDir folder;
     const std::string effect = folder.write("tick.sfx", TINY_EFFECT), song = folder.write("tune.song", TINY_SONG);
-    std::string printed;
-    for (const char* out : {"one", "two"}) {
-        ASSERT_EQ(compile((folder.path / out).string(), effect, printed), 0) << printed;
-        ASSERT_EQ(compile((folder.path / out).string(), song, printed), 0) << printed;
-    }
+    for (const char* out : {"one", "two"})
+        for (const std::string& source : {effect, song}) {
+            const CommandRun run = compile(folder.file(out), source);
+            ASSERT_EQ(run.status, 0) << run.output;
+        }
     for (const char* file : {"tick.wav", "tune.ogg"}) {
-        const auto one = readBytes((folder.path / "one" / file).string());
+        const std::string one = readFile(folder.file(std::string("one/") + file));
         EXPECT_GT(one.size(), 100u) << file;
-        EXPECT_EQ(one, readBytes((folder.path / "two" / file).string())) << file;
+        EXPECT_EQ(one, readFile(folder.file(std::string("two/") + file))) << file;
     }
     // Two patterns of 16 steps, a tenth of a second each at 150 beats a minute: 3.2 s exactly.
     OggVorbis_File ogg;
-    ASSERT_EQ(ov_fopen((folder.path / "one" / "tune.ogg").c_str(), &ogg), 0);
+    ASSERT_EQ(ov_fopen(folder.file("one/tune.ogg").c_str(), &ogg), 0);
     EXPECT_EQ(ov_pcm_total(&ogg, -1), 3 * 22050 + 22050 / 5);
     ov_clear(&ogg);
 }
 
 TEST(Sounds, BadSourcesAreRefusedNamingTheLine) {
-    Folder folder;
+    ScratchDir folder;
     struct Case { const char* file; const char* text; const char* where; } cases[] = {
         {"a.sfx", "layer\nwave sine\nwobble 3\namp 0:0 0.1:0\n", "a.sfx:3"},
         {"b.sfx", "layer\nwave hum\namp 0:0 0.1:0\n", "b.sfx:2"},
@@ -206,9 +185,9 @@ TEST(Sounds, BadSourcesAreRefusedNamingTheLine) {
         {"i.song", "instrument lead\nwave sine\nkit q drum\n", "i.song:3"},
     };
     for (const Case& c : cases) {
-        std::string printed;
-        EXPECT_EQ(compile((folder.path / "out").string(), folder.write(c.file, c.text), printed), 1) << c.file;
-        EXPECT_NE(printed.find(c.where), std::string::npos) << c.file << " said: " << printed;
+        const CommandRun run = compile(folder.file("out"), folder.write(c.file, c.text));
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_NE(run.output.find(c.where), std::string::npos) << c.file << " said: " << run.output;
     }
 }
 

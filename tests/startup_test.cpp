@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "platform/headless.h"
 #include "render/draw.h"
 #include "scratch_dir.h"
 #include "shell/levelchain.h"
@@ -15,27 +16,16 @@
 
 namespace {
 
-// A 24-bit BMP whose pixel (x, y) has the colour colourAt(x, y) (its low 24 bits).
+// Writes a 24-bit BMP under the folder whose pixel (x, y) has the colour colourAt(x, y) (its low 24 bits).
 template <typename F>
-std::string bmpFile(int width, int height, F colourAt) {
-    const uint32_t row = static_cast<uint32_t>((width * 3 + 3) & ~3), size = 54 + row * static_cast<uint32_t>(height);
-    std::string b(size, '\0');
-    auto put = [&b](size_t at, uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put(2, size, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<uint32_t>(width), 4);
-    put(22, static_cast<uint32_t>(height), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    put(34, row * static_cast<uint32_t>(height), 4);
+void writePicture(const ScratchDir& dir, const std::string& name, int width, int height, F colourAt) {
+    Image picture;
+    picture.width = width;
+    picture.height = height;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) put(54 + (height - 1 - y) * row + x * 3, colourAt(x, y), 3);
-    return b;
+        for (int x = 0; x < width; ++x) picture.pixels.push_back(colourAt(x, y));
+    std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+    ASSERT_TRUE(writeImageFile(picture, dir.file(name))) << name;
 }
 
 uint32_t pixel(const Image* image, int x, int y) { return image->pixels[static_cast<size_t>(y) * image->width + x]; }
@@ -140,10 +130,10 @@ TEST_F(StartUp, ToolsKeepTheirOwnSettings) {
 TEST_F(StartUp, SpriteSheetsAreCutByTheirCells) {
     // Every sheet pixel names its own place, with the sheet number in the top bits.
     auto code = [](uint32_t sheet, int x, int y) { return sheet << 22 | static_cast<uint32_t>(x) << 11 | static_cast<uint32_t>(y); };
-    dir.write("pic/sprites.bmp", bmpFile(528, 1056, [&](int x, int y) { return code(0, x, y); }));
-    dir.write("pic/enemysprites.bmp", bmpFile(528, 528, [&](int x, int y) { return code(1, x, y); }));
-    dir.write("pic/spritesbig.bmp", bmpFile(1040, 520, [&](int x, int y) { return code(2, x, y); }));
-    dir.write("pic/enemyspritesbig.bmp", bmpFile(1040, 520, [&](int x, int y) { return code(3, x, y); }));
+    writePicture(dir, "pic/sprites.bmp", 528, 1056, [&](int x, int y) { return code(0, x, y); });
+    writePicture(dir, "pic/enemysprites.bmp", 528, 528, [&](int x, int y) { return code(1, x, y); });
+    writePicture(dir, "pic/spritesbig.bmp", 1040, 520, [&](int x, int y) { return code(2, x, y); });
+    writePicture(dir, "pic/enemyspritesbig.bmp", 1040, 520, [&](int x, int y) { return code(3, x, y); });
     startGame(true);
     struct { Image* const* sprites; int first, cells, size; uint32_t sheet; } sheets[] = {
         {SPRITES, 0, 512, 32, 0}, {ENEMYSPRITES, 0, 256, 32, 1}, {SPRITES, 512, 128, 64, 2}, {ENEMYSPRITES, 256, 128, 64, 3},
@@ -162,7 +152,7 @@ TEST_F(StartUp, SpriteSheetsAreCutByTheirCells) {
     }
     // The enemy sheet is read into the buffer the player's sheet was in: cells it does not reach
     // keep that sheet's pixels.
-    dir.write("pic/enemysprites.bmp", bmpFile(528, 264, [&](int x, int y) { return code(1, x, y); }));
+    writePicture(dir, "pic/enemysprites.bmp", 528, 264, [&](int x, int y) { return code(1, x, y); });
     freeGameResources();
     startGame(true);
     EXPECT_EQ(pixel(ENEMYSPRITES[0], 0, 0) & 0xFFFFFF, code(1, 0, 0));

@@ -107,12 +107,10 @@ press Escape                            # quit the game
 
 STATUS=""
 for _ in $(seq 100); do
-    if ! alive; then wait "$GAME_PID"; STATUS=$?; break; fi
+    if ! alive; then wait "$GAME_PID"; STATUS=$?; GAME_PID=""; break; fi
     sleep 0.1
 done
-GAME_PID_WAS=$GAME_PID
-GAME_PID=""
-[ -n "$STATUS" ] || { kill "$GAME_PID_WAS" 2>/dev/null; fail "the game did not quit within 10 s of Esc on the title"; }
+[ -n "$STATUS" ] || fail "the game did not quit within 10 s of Esc on the title"  # the clean-up ends it
 [ "$STATUS" -eq 0 ] || fail "the game ended with status $STATUS; stderr: $(cat "$WORK/game.err")"
 
 SLOT_NAME=$(sed -n 6p "$WORK/game/kobla.cfg")
