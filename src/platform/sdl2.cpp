@@ -247,8 +247,46 @@ SDL_Rect pageRect(int outW, int outH) {
     return r;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The mouse and typed text, on the page's pixels.
+
+MouseState mouse;
+std::string typed;
+
+void mouseAt(int windowX, int windowY) {
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(window, &winW, &winH);
+    if (SDL_GetRendererOutputSize(renderer, &outW, &outH) != 0 || winW <= 0 || winH <= 0 || outW <= 0 || outH <= 0)
+        return;
+    const SDL_Rect r = pageRect(outW, outH);
+    const int64_t x = int64_t(windowX) * outW / winW, y = int64_t(windowY) * outH / winH;
+    mouse.x = int32_t((x - r.x) * SCREEN_WIDTH / r.w - (x < r.x));
+    mouse.y = int32_t((y - r.y) * SCREEN_HEIGHT / r.h - (y < r.y));
+}
+
+uint32_t mouseBit(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    case SDL_BUTTON_RIGHT: return 4;
+    default: return 0;
+    }
+}
+
 void dispatch(const SDL_Event& e) {
     switch (e.type) {
+    case SDL_MOUSEMOTION: mouseAt(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+        mouseAt(e.button.x, e.button.y);
+        mouse.held |= mouseBit(e.button.button);
+        mouse.pressed |= mouseBit(e.button.button);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        mouseAt(e.button.x, e.button.y);
+        mouse.held &= ~mouseBit(e.button.button);
+        break;
+    case SDL_MOUSEWHEEL: mouse.wheel += e.wheel.y; break;
+    case SDL_TEXTINPUT: typed += e.text.text; break;
     case SDL_QUIT: closeRequested(); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: keyboardKey(e.key.keysym.scancode, e.type == SDL_KEYDOWN); break;
@@ -331,6 +369,19 @@ void driverDelay(int32_t milliseconds) {
 
 double driverSeconds() {
     return double(SDL_GetPerformanceCounter() - clockStart) / double(SDL_GetPerformanceFrequency());
+}
+
+MouseState driverMouse() {
+    const MouseState now = mouse;
+    mouse.pressed = 0;
+    mouse.wheel = 0;
+    return now;
+}
+
+std::string driverTakeText() {
+    std::string text;
+    text.swap(typed);
+    return text;
 }
 
 void driverSetTitle(const std::string& title) {
