@@ -351,10 +351,15 @@ void setPages(int work, int visible) {
     if (visible == 0 || visible == 1) visibleIndex = visible;
 }
 
+std::function<void()> pageShownHook;
+
+void setPageShownHook(std::function<void()> hook) { pageShownHook = std::move(hook); }
+
 void showPage() {
     if (workIndex != visibleIndex) page(visibleIndex)->pixels = page(workIndex)->pixels;
     driverPresent(*page(visibleIndex));
     driverPumpEvents();
+    if (pageShownHook) pageShownHook();
 }
 
 Image* workPage() { return page(workIndex); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ void showPage();                    // copies the work page to the visible page 
 Image* workPage();
 Image* visiblePage();
 void setWindowTitle(const std::string& title);  // at most 127 characters kept
+// Runs after every showPage, once the page is shown and the events are read (the editor's play-test,
+// demo recording); null for none.
+void setPageShownHook(std::function<void()> hook);
 
 // Images. Handles are plain pointers; null is "no image" and every operation on it does nothing.
 Image* createImage(int32_t width, int32_t height);                  // filled with 0xFFFF00FF

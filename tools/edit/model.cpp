@@ -386,11 +386,14 @@ std::string scratchPath() {
     return (std::filesystem::temp_directory_path() / ("kobla-edit-" + std::to_string(getpid()) + ".lvl")).string();
 }
 
+bool writeLevel(const Level& level, const std::string& path) {
+    putForSaving(level);
+    return LEVELSAVE(path) == 0;
+}
+
 int32_t loadIntoWorld(const Level& level) {
     const std::string path = scratchPath();
-    putForSaving(level);
-    int32_t result = LEVELSAVE(path);
-    if (result == 0) result = LEVELLOAD(path);
+    const int32_t result = writeLevel(level, path) ? LEVELLOAD(path) : -1;
     std::remove(path.c_str());
     return result;
 }
@@ -398,8 +401,7 @@ int32_t loadIntoWorld(const Level& level) {
 std::string levelText(const Level& level) {
     const std::string path = scratchPath();
     std::string text;
-    putForSaving(level);
-    if (LEVELSAVE(path) == 0) readWhole(path, text);
+    if (writeLevel(level, path)) readWhole(path, text);
     std::remove(path.c_str());
     return text;
 }
@@ -407,8 +409,7 @@ std::string levelText(const Level& level) {
 bool saveLevelFile(const Level& level, const std::string& path, std::string& error) {
     namespace fs = std::filesystem;
     const std::string temporary = path + ".new";
-    putForSaving(level);
-    if (LEVELSAVE(temporary) != 0) {
+    if (!writeLevel(level, temporary)) {
         error = "cannot write " + temporary;
         return false;
     }
@@ -440,7 +441,7 @@ bool saveLevelFile(const Level& level, const std::string& path, std::string& err
 
 bool validItem(const Level& level, const Item& item) {
     switch (item.kind) {
-        case ItemKind::Start: return true;
+        case ItemKind::Start: return item.index == 0;
         case ItemKind::Block: return item.index >= 0 && size_t(item.index) < level.blocks.size();
         case ItemKind::Creature: return item.index >= 0 && size_t(item.index) < level.creatures.size();
     }

@@ -36,6 +36,8 @@ std::string scratchPath();
 // Writes the level through LEVELSAVE into a temporary file beside path, keeps the previous file as
 // path + "~", then renames the new file over path. False with the reason; the old file is untouched.
 bool saveLevelFile(const Level& level, const std::string& path, std::string& error);
+// Writes the level to path through LEVELSAVE, as it is (no backup, not atomic); false when it cannot.
+bool writeLevel(const Level& level, const std::string& path);
 // The text LEVELSAVE writes for the level.
 std::string levelText(const Level& level);
 

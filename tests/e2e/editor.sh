@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# End-to-end run of the real level editor under a virtual X display, driven with mouse and keys:
+# from an empty level it places ground, the player's start, three vials and an exit, saves,
+# play-tests with F5 and comes back, undoes and redoes a move; then kobla-replay plays the saved
+# level with a demo to "result: 1" with every vial taken. Screenshots are kept as artefacts.
+# Usage: editor.sh GAME_DIR ARTEFACT_DIR. Exit 0 passed, 1 failed, 77 skipped (no virtual display).
+set -uo pipefail
+
+GAME_DIR=${1:?game folder}
+SHOTS=${2:?artefact folder}
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAILED: $*"; exit 1; }
+
+command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
+for tool in xdotool xwd xwdtopnm pnmtopng; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps installs it)"
+done
+[ -x "$GAME_DIR/kobla-edit" ] || fail "no editor binary at $GAME_DIR/kobla-edit"
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+EDIT_PID=""
+cleanup() {
+    [ -n "$EDIT_PID" ] && kill "$EDIT_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+cp -r "$GAME_DIR" "$WORK/game"
+rm -rf "$SHOTS"
+mkdir -p "$SHOTS"
+
+# A virtual display the size of the editor's window, so that window and page pixels are the same.
+exec 3> "$WORK/display"
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$WORK/display" ] || skip "Xvfb could not be started: $(tail -n 3 "$WORK/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$WORK/display")"
+
+LEVEL=lev/made.lvl
+(cd "$WORK/game" && SDL_AUDIODRIVER=dummy exec ./kobla-edit "$LEVEL" > "$WORK/edit.out" 2> "$WORK/edit.err") &
+EDIT_PID=$!
+
+alive() { kill -0 "$EDIT_PID" 2>/dev/null; }
+check() { alive || fail "the editor ended early ($1); stderr: $(cat "$WORK/edit.err")"; }
+key() { check "before $*"; xdotool key --delay 60 "$@"; sleep 0.25; }
+at() { xdotool mousemove --window "$WINDOW" "$1" "$2"; sleep 0.1; }
+click() { check "before a click at $1,$2"; at "$1" "$2"; xdotool click "${3:-1}"; sleep 0.25; }
+drag() {  # drag X1 Y1 X2 Y2: the left button held from one point to the other
+    check "before a drag"
+    at "$1" "$2"; xdotool mousedown 1; sleep 0.15
+    at $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )); at "$3" "$4"
+    xdotool mouseup 1; sleep 0.3
+}
+SHOT_COUNT=0
+shot() {
+    check "before the screenshot $1"
+    SHOT_COUNT=$((SHOT_COUNT + 1))
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$SHOTS/$(printf '%02d' "$SHOT_COUNT")-$1.png" 2>/dev/null
+}
+saved() { key ctrl+s; sleep 0.3; cat "$WORK/game/$LEVEL"; }
+title() { xdotool getwindowname "$WINDOW"; }
+
+WINDOW=$(timeout 15 xdotool search --sync --name 'Kobla level editor' 2>/dev/null | head -n 1)
+[ -n "$WINDOW" ] || fail "no editor window appeared; stderr: $(cat "$WORK/edit.err")"
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null || xdotool windowfocus "$WINDOW"
+sleep 1.0; shot help "the first-time help"
+key Escape                                  # the help closes
+key ctrl+a Delete                           # the template's floor and exit go: an empty level
+grep -q . "$WORK/game/$LEVEL" 2>/dev/null && fail "the level was written before Ctrl+S"
+
+# The grid is 32 pixels and the view shows the level from its top-left corner at 1x.
+key Tab                                     # the block kinds
+click 500 27                                # kind 0, plain
+click 10 330 3                              # right click: a 32x32 ground block at 0,320
+drag 32 352 448 352                         # its handle: 448 wide
+at 40 300; key p                            # the player's start at 32,288
+click 500 47                                # kind 2, pickup: a red vial
+for x in 130 194 258; do click "$x" 300 3; done
+click 500 137                               # kind 11, exit
+click 386 300 3
+shot placed "ground, start, three vials and an exit"
+FIRST=$(saved)
+echo "$FIRST" | head -n 5 | grep -qx ' 5' || fail "the saved level does not hold 5 blocks: $(echo "$FIRST" | head -n 5)"
+[ -e "$WORK/game/$LEVEL~" ] && fail "a backup was made of a file that did not exist"
+
+# Play-test from the start, walk a little, come back with Esc: the level is as it was.
+key F5
+sleep 1.0
+[[ $(title) == *play-testing* ]] || fail "F5 did not start a play-test (title: $(title))"
+xdotool keydown Right; sleep 0.6; xdotool keyup Right
+shot playing "the play-test"
+key Escape
+sleep 0.5
+[[ $(title) == *play-testing* ]] && fail "Esc did not end the play-test"
+[ "$(saved)" = "$FIRST" ] || fail "the play-test changed the level"
+[ -e "$WORK/game/$LEVEL~" ] || fail "saving again kept no backup"
+
+# Move the third vial one grid step right, undo, redo.
+key Escape                                  # nothing selected
+drag 270 300 302 300
+MOVED=$(saved)
+[ "$MOVED" != "$FIRST" ] || fail "the drag moved nothing"
+VIAL_X=$(echo "$MOVED" | grep -A1 -x 'BLOCK: 4' | tail -n 1)
+[ "$VIAL_X" = " 288" ] || fail "the third vial is at x '$VIAL_X', not 288, after the move"
+key ctrl+z
+[ "$(saved)" = "$FIRST" ] || fail "Ctrl+Z did not undo the move"
+key ctrl+y
+[ "$(saved)" = "$MOVED" ] || fail "Ctrl+Y did not redo the move"
+shot moved "after undo and redo"
+
+# Closing with unsaved changes asks first.
+key Delete                                  # the moved vial goes (it is still selected)
+key ctrl+q
+sleep 0.5
+alive || fail "the editor closed with unsaved changes without asking"
+shot asked "the question before closing"
+key Escape
+key ctrl+z                                  # the vial is back: nothing unsaved
+key ctrl+q
+for _ in $(seq 50); do alive || break; sleep 0.1; done
+alive && fail "Ctrl+Q did not close the editor with everything saved"
+wait "$EDIT_PID"; STATUS=$?; EDIT_PID=""
+[ "$STATUS" -eq 0 ] || fail "the editor ended with status $STATUS; stderr: $(cat "$WORK/edit.err")"
+
+# The game plays the saved level: walking right takes every vial and leaves by the exit.
+printf '20 none\n400 right\n' > "$WORK/walk.demo"
+RESULT=$(cd "$WORK/game" && ./kobla-replay "$LEVEL" "$WORK/walk.demo")
+echo "kobla-replay: $RESULT"
+cp "$WORK/game/$LEVEL" "$SHOTS/made.lvl"
+[[ $RESULT == "result: 1 "*" vials: 3/3 "* ]] || fail "the saved level did not play to result 1 with 3/3 vials: $RESULT"
+echo "editor e2e passed"
