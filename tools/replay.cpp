@@ -2,13 +2,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
 #include "platform/headless.h"
 #include "render/draw.h"
+#include "shell/record.h"
 #include "shell/settingsfile.h"
 #include "shell/shell.h"
 #include "world/levels.h"
@@ -20,6 +24,7 @@ struct Options {
     uint64_t seed = 1;
     int64_t frames = 20000;
     int32_t detail = 2;
+    bool seedGiven = false, detailGiven = false;
     std::multimap<int64_t, std::string> shots;  // frame -> picture file
     std::string level;
     std::string demo;
@@ -47,12 +52,14 @@ bool parseOptions(int argc, char** argv, Options& options) {
             if (arg == "--seed") {
                 if (!parseNumber(value, 0, n)) return false;
                 options.seed = static_cast<uint64_t>(n);
+                options.seedGiven = true;
             } else if (arg == "--frames") {
                 if (!parseNumber(value, 1, n)) return false;
                 options.frames = n;
             } else if (arg == "--detail") {
                 if (!parseNumber(value, 0, n) || n > 2) return false;
                 options.detail = static_cast<int32_t>(n);
+                options.detailGiven = true;
             } else {
                 const size_t colon = value.find(':');
                 if (colon == std::string::npos || colon + 1 == value.size() ||
@@ -81,6 +88,22 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::vector<DemoStep> demo;
+    DemoRecord record;
+    if (!options.demo.empty()) {
+        std::string error;
+        if (!loadDemoFile(options.demo, demo, error)) {
+            std::fprintf(stderr, "kobla-replay: %s: %s\n", options.demo.c_str(), error.c_str());
+            return 1;
+        }
+        // A demo recorded by the game or the editor brings its seed, detail and slow-tick frames;
+        // the options, when given, still decide.
+        std::ifstream in(options.demo, std::ios::binary);
+        record = readDemoRecord(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        if (record.hasSeed && !options.seedGiven) options.seed = record.seed;
+        if (record.hasDetail && !options.detailGiven) options.detail = record.detail;
+    }
+
     // Fixed settings, so that a demo replays the same on every machine; kobla.cfg is never touched.
     SETTING = SETTINGS{};
     SETTING.BGDETAIL = options.detail;
@@ -92,18 +115,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kobla-replay: %s: cannot load the level\n", options.level.c_str());
         return 1;
     }
-    std::vector<DemoStep> demo;
-    if (!options.demo.empty()) {
-        std::string error;
-        if (!loadDemoFile(options.demo, demo, error)) {
-            std::fprintf(stderr, "kobla-replay: %s: %s\n", options.demo.c_str(), error.c_str());
-            return 1;
-        }
-    }
+    const std::set<int64_t> ticks(record.ticks.begin(), record.ticks.end());
 
     headlessReset();
     headlessSetDemo(demo);
-    headlessSetFrameHook([&options](int64_t frame) {
+    headlessSetFrameHook([&options, &record, &ticks](int64_t frame) {
+        // The slow tick steps in the frames the recording says, whatever the virtual clock says: the
+        // next frame's test of the time since the last step is made to come out as it did.
+        if (record.hasTicks) TIMETICK = ticks.count(frame + 1) ? timerSeconds() - 1.0 : timerSeconds() + 1e9;
         const auto [first, last] = options.shots.equal_range(frame);
         for (auto shot = first; shot != last; ++shot) {
             const Image* page = visiblePage();
@@ -121,8 +140,6 @@ int main(int argc, char** argv) {
     }
     headlessSetFrameHook(nullptr);
 
-    std::printf("result: %d frames: %lld health: %d vials: %d/%d x: %d y: %d\n", result,
-                static_cast<long long>(headlessFrame()), PLAYER.HEALTH, PLAYERFILL, NUMVIALS, PLAYER.XPOS,
-                PLAYER.YPOS);
+    std::printf("%s\n", attemptSummary(result, headlessFrame()).c_str());
     return 0;
 }

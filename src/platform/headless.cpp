@@ -43,16 +43,6 @@ void applyDemoKeys() {
         }
 }
 
-struct KeyName {
-    const char* name;
-    int scancode;
-};
-constexpr KeyName KEY_NAMES[] = {
-    {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up}, {"down", Key::Down},
-    {"ctrl", Key::Ctrl}, {"space", Key::Space}, {"shift", Key::LeftShift}, {"esc", Key::Esc},
-    {"enter", Key::Enter}, {"pageup", Key::PageUp}, {"pagedown", Key::PageDown},
-};
-
 // Reads "KEY+KEY" or "none" (any letter case, blanks ignored) into keys, or says what is wrong.
 bool parseKeys(const std::string& text, std::vector<int>& keys, std::string& problem) {
     std::string names;
@@ -62,8 +52,8 @@ bool parseKeys(const std::string& text, std::vector<int>& keys, std::string& pro
     if (names == "none") return true;
     std::istringstream parts(names);
     for (std::string name; std::getline(parts, name, '+');) {
-        const KeyName* found = nullptr;
-        for (const KeyName& k : KEY_NAMES)
+        const DemoKeyName* found = nullptr;
+        for (const DemoKeyName& k : DEMO_KEYS)
             if (name == k.name) found = &k;
         if (!found) { problem = "unknown key '" + name + "'"; return false; }
         keys.push_back(found->scancode);

@@ -25,6 +25,17 @@ constexpr int Esc = 1, Enter = 28, Ctrl = 29, LeftShift = 42, Space = 57;
 constexpr int Up = 72, PageUp = 73, Left = 75, Right = 77, Down = 80, PageDown = 81;
 }
 
+// The keys a demo file names, in the order a recorded demo lists them.
+struct DemoKeyName {
+    const char* name;
+    int scancode;
+};
+inline constexpr DemoKeyName DEMO_KEYS[] = {
+    {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up}, {"down", Key::Down},
+    {"ctrl", Key::Ctrl}, {"space", Key::Space}, {"shift", Key::LeftShift}, {"esc", Key::Esc},
+    {"enter", Key::Enter}, {"pageup", Key::PageUp}, {"pagedown", Key::PageDown},
+};
+
 void initDrawing();  // start-up step 1: the driver, the two pages, the key state
 
 // Pages. Two 640x480 pages; everything the game draws goes to the work page.

@@ -93,14 +93,27 @@ void startGame(bool readSettingsFile) {
     seedRandom(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
+namespace {
+std::function<void(const std::string&)> attemptStarting;
+std::function<void(int32_t)> attemptEnded;
+}  // namespace
+
+void setLevelAttemptHooks(std::function<void(const std::string& path)> starting,
+                          std::function<void(int32_t result)> ended) {
+    attemptStarting = std::move(starting);
+    attemptEnded = std::move(ended);
+}
+
 void playLevels() {
     std::string path = "lev/one.lvl";
     for (;;) {
+        if (attemptStarting) attemptStarting(path);
         if (LEVELLOAD(path) < 0) {
             std::fprintf(stderr, "kobla: cannot load level %s\n", path.c_str());
             std::exit(-1);
         }
         int32_t result = GAMELOOP();
+        if (attemptEnded) attemptEnded(result);
         if (result == -2 || quitRequested()) return;
         if (result == 1) path = LEVELDATA[15];
     }

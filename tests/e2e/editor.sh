@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end run of the real level editor under a virtual X display, driven with mouse and keys:
 # from an empty level it places ground, the player's start, three vials and an exit, saves,
-# play-tests with F5 and comes back, undoes and redoes a move; then kobla-replay plays the saved
-# level with a demo to "result: 1" with every vial taken. Screenshots are kept as artefacts.
+# play-tests with F5 and comes back, undoes and redoes a move, then wins a play-test and keeps its
+# demo, which kobla-replay plays on the saved level to "result: 1" with every vial taken. Then the
+# game records an attempt with `kobla --record-demo`, and kobla-replay plays that demo to the same
+# result line and final position. Screenshots are kept as artefacts.
 # Usage: editor.sh GAME_DIR ARTEFACT_DIR. Exit 0 passed, 1 failed, 77 skipped (no virtual display).
 set -uo pipefail
 
@@ -118,6 +120,18 @@ key ctrl+y
 [ "$(saved)" = "$MOVED" ] || fail "Ctrl+Y did not redo the move"
 shot moved "after undo and redo"
 
+# A play-test won by walking right; its demo is kept beside the level.
+key F5
+xdotool keydown Right; sleep 4.0; xdotool keyup Right
+for _ in $(seq 50); do [[ $(title) == *play-testing* ]] || break; sleep 0.1; done
+[[ $(title) == *play-testing* ]] && fail "winning the play-test did not bring the editor back"
+key ctrl+k
+DEMO="$WORK/game/lev/made.demo"
+[ -s "$DEMO" ] || fail "Ctrl+K kept no demo"
+cp "$DEMO" "$SHOTS/made.demo"
+KEPT_END=$(sed -n 's/^# end: //p' "$DEMO")
+[[ $KEPT_END == "result: 1 "*" vials: 3/3 "* ]] || fail "the kept play-test did not end won with 3/3 vials: '$KEPT_END'"
+
 # Closing with unsaved changes asks first.
 key Delete                                  # the moved vial goes (it is still selected)
 key ctrl+q
@@ -132,10 +146,41 @@ alive && fail "Ctrl+Q did not close the editor with everything saved"
 wait "$EDIT_PID"; STATUS=$?; EDIT_PID=""
 [ "$STATUS" -eq 0 ] || fail "the editor ended with status $STATUS; stderr: $(cat "$WORK/edit.err")"
 
-# The game plays the saved level: walking right takes every vial and leaves by the exit.
-printf '20 none\n400 right\n' > "$WORK/walk.demo"
-RESULT=$(cd "$WORK/game" && ./kobla-replay "$LEVEL" "$WORK/walk.demo")
+# The game plays the saved level with the kept demo exactly as the play-test went.
+RESULT=$(cd "$WORK/game" && ./kobla-replay "$LEVEL" lev/made.demo)
 echo "kobla-replay: $RESULT"
 cp "$WORK/game/$LEVEL" "$SHOTS/made.lvl"
-[[ $RESULT == "result: 1 "*" vials: 3/3 "* ]] || fail "the saved level did not play to result 1 with 3/3 vials: $RESULT"
+[ "$RESULT" = "$KEPT_END" ] || fail "the kept demo replays to '$RESULT', the play-test ended '$KEPT_END'"
+
+# The game records an attempt at its first level played with keys in the window.
+printf '0\n2\n0\n0\n0\n\n\n\n\n\n\n' > "$WORK/game/kobla.cfg"   # window, full detail, silent
+(cd "$WORK/game" && SDL_AUDIODRIVER=dummy exec ./kobla --record-demo "$WORK/game.demo" > "$WORK/game.out" 2> "$WORK/game.err") &
+EDIT_PID=$!
+WINDOW=$(timeout 15 xdotool search --sync --name '~ Kobla ~' 2>/dev/null | head -n 1)
+[ -n "$WINDOW" ] || fail "no game window appeared; stderr: $(cat "$WORK/game.err")"
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null || xdotool windowfocus "$WINDOW"
+hold() { check "before holding $1"; xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.3; }
+sleep 2.0
+hold Return 0.05                            # Play
+sleep 2.5
+hold Right 1.2
+xdotool keydown Right; hold Control_L 0.3; xdotool keyup Right
+hold Left 0.4
+shot game "the recorded game"
+hold Escape 0.05                            # the in-game menu
+for _ in 1 2 3 4; do hold Down 0.05; done   # its last item, quit to the title
+hold Return 0.05
+sleep 2.0
+hold Escape 0.05                            # quit the game
+for _ in $(seq 100); do alive || break; sleep 0.1; done
+alive && fail "the game did not quit"
+wait "$EDIT_PID"; EDIT_PID=""
+RECORDED="$WORK/game-1.demo"
+[ -s "$RECORDED" ] || fail "kobla --record-demo wrote no $RECORDED; stderr: $(cat "$WORK/game.err")"
+cp "$RECORDED" "$SHOTS/game-1.demo"
+GAME_END=$(sed -n 's/^# end: //p' "$RECORDED")
+[[ $GAME_END == "result: -2 "* ]] || fail "the recorded attempt did not end by quitting to the title: '$GAME_END'"
+REPLAYED=$(cd "$WORK/game" && ./kobla-replay lev/one.lvl "$RECORDED")
+echo "the game: $GAME_END; kobla-replay: $REPLAYED"
+[ "$REPLAYED" = "$GAME_END" ] || fail "the recorded game replays to '$REPLAYED', not '$GAME_END'"
 echo "editor e2e passed"

@@ -15,6 +15,7 @@
 #include "render/layers.h"
 #include "render/quit.h"
 #include "game/game.h"
+#include "shell/record.h"
 #include "shell/settingsfile.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
@@ -28,7 +29,7 @@ namespace {
 // PC set-1 scancodes of the editor's keys beyond those the game names.
 namespace Code {
 constexpr int Digit1 = 2, Digit2 = 3, Digit3 = 4, Minus = 12, Equals = 13, Backspace = 14, Tab = 15;
-constexpr int Q = 16, Y = 21, P = 25, A = 30, S = 31, D = 32, G = 34, Z = 44, C = 46, V = 47;
+constexpr int Q = 16, Y = 21, P = 25, A = 30, S = 31, D = 32, G = 34, K = 37, Z = 44, C = 46, V = 47;
 constexpr int RightShift = 54, F1 = 59, F5 = 63, Home = 71, Delete = 83;
 }  // namespace Code
 
@@ -75,6 +76,7 @@ const char* const HELP[] = {
     "F5              play-test from the start",
     "Shift+F5        play-test from the mouse",
     "Esc (playing)   back to the editor",
+    "Ctrl+K          keep the last F5 test as LEVEL.demo",
     "Lint panel      click a finding to go there",
     "F1              this help",
 };
@@ -134,6 +136,7 @@ private:
     void commitEntry();
     void save(const std::string& path);
     void playTest(bool fromMouse);
+    void keepDemo();
     void requestClose();
     // Drawing.
     void refreshWorld();
@@ -169,6 +172,8 @@ private:
     View dragView_;
     Overlay overlay_;
     MouseState mouse_;
+    DemoRecorder recorder_;
+    bool testFromMouse_ = false;
 };
 
 bool Editor::open(std::string path) {
@@ -314,25 +319,52 @@ void Editor::playTest(bool fromMouse) {
         }
         test.start = {levelX(view_, mouse_.x) - 8, levelY(view_, mouse_.y) - 8};
     }
+    clearKeys();
+    recorder_.begin(doc_.path);  // seeds RND before the load, as kobla-replay will
+    testFromMouse_ = fromMouse;
     if (loadIntoWorld(test) != 0) {
         status_ = "The level cannot be loaded for a test";
         return;
     }
     setWindowTitle("Kobla level editor: play-testing (Esc returns)");
-    clearKeys();
-    setPageShownHook([] {
-        if (!keyDown(Key::Esc)) return;
+    bool left = false;
+    setPageShownHook([this, &left] {
+        if (!keyDown(Key::Esc)) {
+            recorder_.pageShown();
+            return;
+        }
+        recorder_.stop();
+        left = true;
         setKeyState(Key::Esc, false);  // the game's menu must not open: the loop leaves at once
         requestQuit();
     });
     const int32_t result = GAMELOOP();
     setPageShownHook(nullptr);
+    if (!left) recorder_.end(result);
     musicHalt();
     clearKeys();
     driverTakeText();
     worldStale_ = true;
     setWindowTitle("Kobla level editor");
     status_ = result == 1 ? "Play-test: the level was won" : result == -1 ? "Play-test: the player died" : "Back from the play-test";
+}
+
+void Editor::keepDemo() {
+    if (recorder_.empty()) {
+        status_ = "No play-test yet: F5 plays one";
+        return;
+    }
+    if (testFromMouse_) {
+        status_ = "The last test began at the mouse: only an F5 test replays on the level";
+        return;
+    }
+    const std::string level = doc_.path.empty() ? "play.lvl" : doc_.path;
+    const std::string path = (level.size() > 4 && level.ends_with(".lvl") ? level.substr(0, level.size() - 4) : level) + ".demo";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const std::string text = recorder_.text();
+    const bool written = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f) std::fclose(f);
+    status_ = written ? "Kept the test's demo: kobla-replay " + level + " " + path : "Cannot write " + path;
 }
 
 void Editor::requestClose() {
@@ -424,6 +456,7 @@ void Editor::shortcut(int key, bool ctrl, bool shift) {
                 selection_ = itemsIn(doc_.level, {-100000, -100000, 200000, 200000});
                 break;
             case Code::Q: requestClose(); break;
+            case Code::K: keepDemo(); break;
             default: break;
         }
         return;
