@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "../level_text.h"
+#include "../run_command.h"
 #include "../scratch_dir.h"
 #include "edit/model.h"
 #include "render/draw.h"
@@ -332,6 +333,29 @@ TEST_F(EditModel, ItemsArePickedTopmostLast) {
     EXPECT_EQ(at.back().kind, ItemKind::Start);
     at = itemsIn(level, {0, 850, 640, 100});
     EXPECT_EQ(at.size(), 5u);  // ground, teleporter, switch, trigger and the start
+}
+
+// The real editor redraws a level of 512 blocks at 1/4 (on SDL's dummy video: no window needed)
+// and gives the figure.
+TEST_F(EditModel, TheEditorTimesItsRedrawOfAFullLevel) {
+    Level level = templateLevel();
+    for (int32_t n = 0; level.blocks.size() < 512; ++n) {
+        const int32_t kinds[] = {0, 2, 3, 4, 8, 10, 17, 18, 19};
+        OBJECT b = defaultBlock(kinds[n % 9], n % 32 * 80, n / 32 * 60);
+        b.WIDTH = 32 * (1 + n % 3);
+        ASSERT_TRUE(addBlock(level, b));
+    }
+    ScratchDir dir;
+    std::string error;
+    ASSERT_TRUE(saveLevelFile(level, dir.file("full.lvl"), error)) << error;
+    const CommandRun run = runCommand("cd '" KOBLA_GAME_DIR "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./kobla-edit "
+                                      "--measure-redraw '" + dir.file("full.lvl") + "' 2>&1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    double median = -1;
+    ASSERT_EQ(std::sscanf(run.output.c_str(), "redraw at 1/4 of 512 blocks and 0 creatures: median %lf ms", &median), 1)
+        << run.output;
+    EXPECT_GT(median, 0.0);
+    std::printf("%s", run.output.c_str());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "lint.h"
@@ -117,6 +118,8 @@ public:
 
     bool open(std::string path);
     void run();
+    // Times the whole redraw of the editor's page at 1/4 over the level's left part, without presenting it.
+    void measureRedraw(int32_t redraws);
 
 private:
     // Input.
@@ -384,7 +387,13 @@ void Editor::keys() {
         if (confirmClose_) {
             if (key == Code::Y) running_ = false;
             if (key == Code::S && ctrl) {
-                save(doc_.path.empty() ? "new.lvl" : doc_.path);
+                if (doc_.path.empty()) {  // a new level needs its name first
+                    confirmClose_ = false;
+                    entry_ = Entry::SaveAs;
+                    entryText_ = "new.lvl";
+                    continue;
+                }
+                save(doc_.path);
                 if (!doc_.modified()) running_ = false;
             }
             if (key == Key::Esc) confirmClose_ = false;
@@ -430,7 +439,8 @@ void Editor::shortcut(int key, bool ctrl, bool shift) {
             case Code::S:
                 if (shift || doc_.path.empty()) {
                     entry_ = Entry::SaveAs;
-                    entryText_ = doc_.path.empty() ? "lev/new.lvl" : doc_.path;
+                    // An installed game's lev/ is read-only: then the player's own folder.
+                    entryText_ = !doc_.path.empty() ? doc_.path : access("lev", W_OK) == 0 ? "lev/new.lvl" : "new.lvl";
                 } else {
                     save(doc_.path);
                 }
@@ -793,12 +803,25 @@ void Editor::drawProperties(Image* page) {
         const int32_t y = LIST_TOP + (r - listScroll_) * ROW;
         if (r < listScroll_ || r - listScroll_ >= rows) return;
         if (chosen) fillBox(page, PANEL_X + 1, y - 1, SCREEN_WIDTH - 1, y + 8, HIGHLIGHT);
-        const std::string shown = chosen && entry_ != Entry::None && entry_ != Entry::SaveAs ? entryText_ + "_" : value;
-        drawText(page, PANEL_X + 4, y, label.substr(0, 19 - std::min<size_t>(shown.size(), 12)), DIM);
-        drawText(page, SCREEN_WIDTH - 4 - 8 * int32_t(std::min<size_t>(shown.size(), 12)), y, shown.substr(0, 12), TEXT);
+        // The value takes at most 8 of the row's 19 characters; the chosen row shows in full below.
+        std::string shown = chosen && entry_ != Entry::None && entry_ != Entry::SaveAs ? entryText_ + "_" : value;
+        if (shown.size() > 8) shown = chosen && entry_ != Entry::None ? shown.substr(shown.size() - 8) : shown.substr(0, 7) + "~";
+        drawText(page, PANEL_X + 4, y, label.substr(0, 18 - shown.size()), DIM);
+        drawText(page, SCREEN_WIDTH - 4 - 8 * int32_t(shown.size()), y, shown, TEXT);
+    };
+    // The chosen row in full: what, where it lives, its value or range, in lines of 19 characters.
+    auto detail = [&](const std::vector<std::pair<std::string, uint32_t>>& texts) {
+        std::vector<std::pair<std::string, uint32_t>> lines;
+        for (const auto& [text, colour] : texts)
+            for (size_t at = 0; at < text.size() && lines.size() < 6; at += 19) lines.push_back({text.substr(at, 19), colour});
+        const int32_t top = SCREEN_HEIGHT - 4 - ROW * int32_t(lines.size());
+        fillBox(page, PANEL_X + 1, top - 3, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, 0xFF202830u);
+        for (size_t n = 0; n < lines.size(); ++n) drawText(page, PANEL_X + 4, top + ROW * int32_t(n), lines[n].first, lines[n].second);
     };
     if (selection_.empty()) {
         for (int r = 0; r < HEADER_ROWS; ++r) row(r, headerLabel(r), headerValue(doc_.level, r), r == field_);
+        if (field_ >= 0 && field_ < HEADER_ROWS)
+            detail({{headerLabel(field_), TEXT}, {entry_ == Entry::Header ? entryText_ + "_" : headerValue(doc_.level, field_), DIM}});
         return;
     }
     if (!oneSelected()) {
@@ -812,15 +835,11 @@ void Editor::drawProperties(Image* page) {
                                                               : "creature " + std::to_string(item.index + 1);
     for (size_t f = 0; f < fields.size(); ++f)
         row(int32_t(f), fields[f].label, std::to_string(fieldValue(doc_.level, item, f)), int32_t(f) == field_);
-    // The chosen field: its whole meaning, the record's own name and the range.
     if (field_ >= 0 && size_t(field_) < fields.size()) {
         const Field& f = fields[size_t(field_)];
-        const int32_t y = SCREEN_HEIGHT - 34;
-        fillBox(page, PANEL_X + 1, y - 2, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, 0xFF202830u);
-        drawText(page, PANEL_X + 4, y, title + " " + f.name, TEXT);
-        drawText(page, PANEL_X + 4, y + 10, f.label.substr(0, 19), DIM);
         const bool bounded = f.low != INT32_MIN || f.high != INT32_MAX;
-        drawText(page, PANEL_X + 4, y + 20, bounded ? std::to_string(f.low) + ".." + std::to_string(f.high) : "any number", DIM);
+        detail({{title, TEXT}, {f.name, TEXT}, {f.label, DIM},
+                {bounded ? "range " + std::to_string(f.low) + ".." + std::to_string(f.high) : "any number", DIM}});
     }
 }
 
@@ -862,6 +881,24 @@ void Editor::drawConfirm(Image* page) {
     drawText(page, 116, 238, "Esc     back to the editor", TEXT);
 }
 
+void Editor::measureRedraw(int32_t redraws) {
+    viewImage_ = createImage(VIEW_WIDTH, VIEW_HEIGHT, 0xFF000000u);
+    view_.zoom = 4;
+    help_ = false;
+    refreshWorld();
+    std::vector<double> ms;
+    for (int32_t n = 0; n < redraws; ++n) {
+        const double start = timerSeconds();
+        draw();
+        ms.push_back((timerSeconds() - start) * 1000);
+        ++INTERVAL;  // the animations go on
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("redraw at 1/4 of %zu blocks and %zu creatures: median %.2f ms, 90th percentile %.2f ms (%d redraws)\n",
+                doc_.level.blocks.size(), doc_.level.creatures.size(), ms[ms.size() / 2], ms[ms.size() * 9 / 10], redraws);
+    destroyImage(viewImage_);
+}
+
 void Editor::run() {
     viewImage_ = createImage(VIEW_WIDTH, VIEW_HEIGHT, 0xFF000000u);
     setWindowTitle("Kobla level editor");
@@ -882,8 +919,11 @@ void Editor::run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-        std::fputs("usage: kobla-edit [LEVEL.lvl]   (run it in the game folder, beside lev/ and pic/)\n", stderr);
+    const bool measure = argc == 3 && std::string(argv[1]) == "--measure-redraw";
+    if (!measure && (argc > 2 || (argc == 2 && argv[1][0] == '-'))) {
+        std::fputs("usage: kobla-edit [LEVEL.lvl]   (run it in the game folder, beside lev/ and pic/)\n"
+                   "       kobla-edit --measure-redraw LEVEL.lvl\n",
+                   stderr);
         return 2;
     }
     // The editor's own settings: full detail, sound on; the player's kobla.cfg is never touched.
@@ -892,16 +932,17 @@ int main(int argc, char** argv) {
     SETTING.SVOLUME = 100;
     SETTING.MVOLUME = 100;
     leaveSettingsFileAlone();
-    const std::string path = argc == 2 ? argv[1] : "";
+    const std::string path = argc >= 2 ? argv[argc - 1] : "";
     Level probe;
     std::string error;
-    if (!path.empty() && std::filesystem::exists(path) && !readLevelFile(path, probe, error)) {
+    if (!path.empty() && (std::filesystem::exists(path) || measure) && !readLevelFile(path, probe, error)) {
         std::fprintf(stderr, "kobla-edit: %s: %s\n", path.c_str(), error.c_str());
         return 1;
     }
     startGame(false);
     Editor editor(path);
-    editor.run();
+    if (measure) editor.measureRedraw(200);
+    else editor.run();
     freeGameResources();
     return 0;
 }
