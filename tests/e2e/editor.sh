@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end run of the real level editor under a virtual X display, driven with mouse and keys:
-# from an empty level it places ground, the player's start, three vials and an exit, saves,
+# from an empty level it places ground, the player's start, three vials and an exit, sets a field
+# and the level's name in the property panel, saves,
 # play-tests with F5 and comes back, undoes and redoes a move, then wins a play-test and keeps its
 # demo, which kobla-replay plays on the saved level to "result: 1" with every vial taken. Then the
 # game records an attempt with `kobla --record-demo`, and kobla-replay plays that demo to the same
@@ -90,9 +91,22 @@ click 500 47                                # kind 2, pickup: a red vial
 for x in 130 194 258; do click "$x" 300 3; done
 click 500 137                               # kind 11, exit
 click 386 300 3
+# The second vial turns green in the property panel; a value out of range is refused.
+key Tab Tab Tab                             # the properties
+click 194 300                               # the second vial
+click 560 97                                # its PARAMETER(1), the item
+xdotool type --delay 80 99; key Return      # refused: the entry stays open
+key BackSpace BackSpace
+xdotool type --delay 80 2; key Return
+key Escape                                  # nothing selected: the level's header
+click 560 27                                # the level name
+xdotool key --delay 40 --repeat 9 BackSpace; xdotool type --delay 60 'Made here'; key Return
 shot placed "ground, start, three vials and an exit"
 FIRST=$(saved)
 echo "$FIRST" | head -n 5 | grep -qx ' 5' || fail "the saved level does not hold 5 blocks: $(echo "$FIRST" | head -n 5)"
+[ "$(echo "$FIRST" | sed -n 2p)" = "Made here" ] || fail "the level name is '$(echo "$FIRST" | sed -n 2p)', not 'Made here'"
+ITEM=$(echo "$FIRST" | grep -A8 -x 'BLOCK: 3' | tail -n 1)
+[ "$ITEM" = " 2" ] || fail "the second vial holds item '$ITEM', not 2 (green); 99 must have been refused"
 [ -e "$WORK/game/$LEVEL~" ] && fail "a backup was made of a file that did not exist"
 
 # Play-test from the start, walk a little, come back with Esc: the level is as it was.

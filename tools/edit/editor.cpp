@@ -1,7 +1,6 @@
 // kobla-edit [LEVEL.lvl]: the level editor in a window of the game's own engine: the level view with
 // its overlays, palettes, the property panel, undo and redo, saving, play-testing and the help.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -152,6 +151,10 @@ private:
 
     Item selectedItem() const { return selection_.size() == 1 ? selection_[0] : Item{ItemKind::Start, -1}; }
     bool oneSelected() const { return selection_.size() == 1; }
+    // The rows of the property panel: the header's with nothing selected, one item's fields, or none.
+    int32_t propertyRows() const {
+        return selection_.empty() ? HEADER_ROWS : oneSelected() ? int32_t(fieldsOf(doc_.level, selectedItem()).size()) : 0;
+    }
     void dropInvalidSelection();
 
     Document doc_;
@@ -290,15 +293,17 @@ void Editor::commitEntry() {
             "Changed the " + headerLabel(row));
         return;
     }
+    // A value refused stays in the entry to be mended.
     int64_t number = 0;
-    if (!parseInteger(text, number)) {
-        status_ = "Not a whole number: " + text;
-        return;
-    }
+    if (text.empty()) return;  // nothing typed: the field stays
     const Item item = selectedItem();
     std::string error;
-    change([&](Level& l) { return setField(l, item, size_t(field_), number, error); }, "Changed a field");
-    if (!error.empty()) status_ = error;
+    if (!parseInteger(text, number)) error = "Not a whole number: " + text;
+    else change([&](Level& l) { return setField(l, item, size_t(field_), number, error); }, "Changed a field");
+    if (error.empty()) return;
+    status_ = error;
+    entry_ = Entry::Field;
+    entryText_ = text;
 }
 
 void Editor::save(const std::string& path) {
@@ -406,12 +411,6 @@ void Editor::keys() {
             shortcut(key, ctrl, shift);
         }
     }
-    // A field chosen with the mouse starts its entry with the first digit typed.
-    if (entry_ == Entry::None && oneSelected() && field_ >= 0 && !typed.empty() &&
-        (std::isdigit(static_cast<unsigned char>(typed[0])) || typed[0] == '-') && !ctrl) {
-        entry_ = Entry::Field;
-        entryText_ = typed;
-    }
 }
 
 void Editor::typing(int key) {
@@ -503,7 +502,7 @@ void Editor::shortcut(int key, bool ctrl, bool shift) {
         case Key::Up: view_.y -= scroll; break;
         case Key::Down: view_.y += scroll; break;
         case Key::PageUp: field_ = std::max(0, field_ - 1); break;
-        case Key::PageDown: ++field_; break;
+        case Key::PageDown: field_ = std::min(field_ + 1, propertyRows() - 1); break;
         case Code::Equals: stepField(shift ? std::max(view_.grid, 1) : 1); break;
         case Code::Minus: stepField(shift ? -std::max(view_.grid, 1) : -1); break;
         case Key::Enter:
@@ -548,7 +547,9 @@ void Editor::mouse() {
         dragY_ = m.y;
         dragView_ = view_;
     }
-    // The drag follows the mouse while its button is held and ends when it is let go.
+    // The drag follows the mouse while its button is held and ends when it is let go; a key that
+    // emptied the selection meanwhile (undo, delete) ends it.
+    if ((drag_ == Drag::Move || drag_ == Drag::Resize) && selection_.empty()) drag_ = Drag::None;
     switch (drag_) {
         case Drag::Move: {
             const Rect first = itemRect(doc_.level, selection_.front());
@@ -645,16 +646,11 @@ void Editor::panelClick(int32_t x, int32_t y, bool shift) {
     const int32_t row = (y - LIST_TOP) / ROW + listScroll_;
     switch (panel_) {
         case Panel::Properties: {
-            const int32_t rows = selection_.empty() ? HEADER_ROWS
-                                 : oneSelected()    ? int32_t(fieldsOf(doc_.level, selectedItem()).size())
-                                                    : 0;
-            if (row < 0 || row >= rows) return;
+            if (row < 0 || row >= propertyRows()) return;
+            // The row is edited at once: a header text from its value, a number typed afresh.
             field_ = row;
-            entry_ = Entry::None;
-            if (selection_.empty()) {  // a header row is edited as text at once
-                entry_ = Entry::Header;
-                entryText_ = headerValue(doc_.level, row);
-            }
+            entry_ = selection_.empty() ? Entry::Header : Entry::Field;
+            entryText_ = selection_.empty() ? headerValue(doc_.level, row) : "";
             break;
         }
         case Panel::BlockKinds:
