@@ -451,6 +451,13 @@ TEST_F(Drawing, FarOffLinesAndCirclesAreClippedExactly) {
     Image image = makeImage(200, 120, 0);
     drawLine(&image, 0, 0, 1e9, 5e8, 1);
     EXPECT_EQ(at(image, 100, 50), 1u);
+    // Beyond 2^60 pixels a coordinate is held there: still a whole row, and a circle over everything.
+    image = makeImage(200, 120, 0);
+    drawLine(&image, -1e300, 7, 1e300, 7, 1);
+    for (int32_t x = 0; x < image.width; ++x)
+        for (int32_t y = 0; y < image.height; ++y) ASSERT_EQ(at(image, x, y), y == 7 ? 1u : 0u) << x << "," << y;
+    drawCircle(&image, 10, 10, 1e300, 1, true);
+    EXPECT_EQ(image.pixels, std::vector<uint32_t>(image.pixels.size(), 1u));
 
     // Centre (-3e8, 24), radius 3e8 + 20: columns 0..20 are within the radius in every row, and
     // the outline is column 20. Centre (32, -3e8), radius 3e8 + 10: rows 0..10, whole.
