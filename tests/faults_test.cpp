@@ -80,12 +80,14 @@ TEST(Faults, SettingsKilledWhileSavingReadAsOldOrNew) {
     saveNumber(0);
     // How long a child takes from the fork to the end of its save.
     Clock::duration whole{};
+    // Each child is a game that read the file just before (a save writes what it changed).
     for (int k = 0; k < 5; ++k) {
+        const int before = settingsOnDisk();
         auto start = Clock::now();
-        ASSERT_FALSE(saveAndKill(k % 2, std::chrono::seconds(5)));
+        ASSERT_FALSE(saveAndKill(1 - before, std::chrono::seconds(5)));
         whole = std::max(whole, Clock::now() - start);
     }
-    ASSERT_EQ(settingsOnDisk(), 0);
+    ASSERT_EQ(settingsOnDisk(), 1);
     // Kills spread over that whole time and a little beyond, each against the file the last left.
     const int KILLS = 150;
     int killedEarly = 0, killedLate = 0;
@@ -114,7 +116,7 @@ TEST(Faults, SettingsCrashAfterEachPartialWriteKeepsTheOldFile) {
     const std::string longer = readFile("kobla.cfg");
     for (size_t written = 0; written <= longer.size(); written += written < 64 ? 1 : 89) {
         saveNumber(0);
-        dir.write("kobla.cfg.tmp", longer.substr(0, written));
+        dir.write("kobla.cfg.a1B2c3", longer.substr(0, written));  // a temporary name of the kind a save makes
         ASSERT_EQ(readFile("kobla.cfg"), older) << written << " bytes";
         ASSERT_EQ(settingsOnDisk(), 0);
         saveNumber(1);

@@ -91,7 +91,7 @@ private:
         static const std::regex NUMBER(
             R"([ \t]*([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?|&[hH][0-9a-fA-F]+|&[oO][0-7]+|&[bB][01]+)[ \t]*)");
         FieldReader in;
-        in.open(file_);
+        in.open(file_, FileKind::Level);
         bool ended = false;
         auto field = [&](const std::string& where, const std::string& what, bool number) {
             if (ended) return;
