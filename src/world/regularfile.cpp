@@ -13,7 +13,8 @@
 size_t fileSizeLimit(FileKind kind) {
     constexpr size_t MiB = size_t(1) << 20;
     switch (kind) {
-    case FileKind::Level: return 8 * MiB;     // the fullest level is well under 1 MiB
+    case FileKind::Level:                     // the fullest level is well under 1 MiB
+    case FileKind::Demo: return 8 * MiB;
     case FileKind::Settings: return 1 * MiB;  // eleven lines of at most 4096 characters, quoted
     case FileKind::Picture: return 32 * MiB;  // the largest image, 2560 by 480 at 32 bits, is 4.7 MiB
     case FileKind::Sound: return 4 * MiB;     // 47 s of the mixer's 22050 Hz stereo

@@ -5,7 +5,7 @@
 #include <string>
 
 // What a file is read as, which sets how large it may be.
-enum class FileKind { Level, Settings, Picture, Sound, Music };
+enum class FileKind { Level, Demo, Settings, Picture, Sound, Music };
 
 // The largest file of a kind that is read; larger ones are refused.
 size_t fileSizeLimit(FileKind kind);
