@@ -18,7 +18,7 @@ size_t fileSizeLimit(FileKind kind) {
     case FileKind::Settings: return 1 * MiB;  // eleven lines of at most 4096 characters, quoted
     case FileKind::Picture: return 32 * MiB;  // the largest image, 2560 by 480 at 32 bits, is 4.7 MiB
     case FileKind::Sound: return 4 * MiB;     // 47 s of the mixer's 22050 Hz stereo
-    case FileKind::Music: return 8 * MiB;     // see the README: opening a song costs time by its size
+    case FileKind::Music: return 8 * MiB;     // the game's songs are about 0.5 MiB
     }
     return 0;
 }
