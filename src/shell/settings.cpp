@@ -158,25 +158,28 @@ bool writeSettings(const std::string& path) {
     failure.clear();
     const std::string target = linkTarget(path);
     const int folder = open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return fail(std::strerror(errno));
-    while (flock(folder, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    SETTINGS onDisk;
-    const int error = readFile(target, onDisk);
     bool saved = false;
-    if (error != 0 && error != ENOENT) {
-        fail(path + " cannot be read (" + fileFailure(error, FileKind::Settings) + ")");
+    if (folder < 0) {
+        fail(std::strerror(errno));
     } else {
-        removeLeftovers(target);
-        const SETTINGS next = merged(onDisk);
-        saved = replaceFile(target, fileText(next));
-        if (saved) {
-            fsync(folder);  // the rename itself reaches the disk
-            SETTING = next;
-            fileSettings = next;
+        while (flock(folder, LOCK_EX) != 0 && errno == EINTR) {
         }
+        SETTINGS onDisk;
+        const int error = readFile(target, onDisk);
+        if (error != 0 && error != ENOENT) {
+            fail(path + " cannot be read (" + fileFailure(error, FileKind::Settings) + ")");
+        } else {
+            removeLeftovers(target);
+            const SETTINGS next = merged(onDisk);
+            saved = replaceFile(target, fileText(next));
+            if (saved) {
+                fsync(folder);  // the rename itself reaches the disk
+                SETTING = next;
+                fileSettings = next;
+            }
+        }
+        close(folder);  // and with it the lock
     }
-    close(folder);  // and with it the lock
     if (!saved) std::fprintf(stderr, "kobla: could not save %s: %s\n", path.c_str(), failure.c_str());
     return saved;
 }
