@@ -1,16 +1,16 @@
 // The settings file "kobla.cfg": five numbers and three save slots, read at start-up and replaced whole.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <dirent.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include "shell/settingsfile.h"
 #include "shell/shell.h"
@@ -19,9 +19,11 @@
 
 namespace {
 
-// The settings as this game last read them from the file or wrote them there: what differs from
-// them in SETTING is what this game changed, and only that is written over what the file holds.
+// The settings as this game last read them from a file or wrote them there, and that file: what
+// differs from them in SETTING is what this game changed, and only that is written over what the
+// file holds. Into another file all of SETTING is written.
 SETTINGS fileSettings;
+std::string fileSeen;
 std::string failure;  // why the last save failed; empty when it worked
 bool settingsFileLeftAlone = false;
 
@@ -55,7 +57,8 @@ std::string fileText(const SETTINGS& s) {
 
 // What the file holds with this game's changes on top: each number and each slot that SETTING
 // holds otherwise than when the file was last read or written here.
-SETTINGS merged(const SETTINGS& onDisk) {
+SETTINGS merged(const SETTINGS& onDisk, const std::string& file) {
+    if (file != fileSeen) return SETTING;
     SETTINGS out = onDisk;
     for (int32_t SETTINGS::*field : {&SETTINGS::FULLSCREEN, &SETTINGS::BGDETAIL, &SETTINGS::SPEEDFIX,
                                       &SETTINGS::SVOLUME, &SETTINGS::MVOLUME})
@@ -78,6 +81,12 @@ std::string linkTarget(std::string path) {
         path = next;
     }
     return path;
+}
+
+// The file a path names, as one text for every way of naming it from here.
+std::string fileKey(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::absolute(linkTarget(path), ignored).lexically_normal().string();
 }
 
 std::string folderOf(const std::string& path) {
@@ -146,6 +155,7 @@ bool replaceFile(const std::string& target, const std::string& text) {
 void readSettings(const std::string& path) {
     const int error = readFile(path, SETTING);
     fileSettings = SETTING;
+    fileSeen = fileKey(path);
     if (error != 0 && error != ENOENT)
         std::fprintf(stderr, "kobla: %s is left as it is while it cannot be read; the settings stay in memory\n",
                      path.c_str());
@@ -170,12 +180,13 @@ bool writeSettings(const std::string& path) {
             fail(path + " cannot be read (" + fileFailure(error, FileKind::Settings) + ")");
         } else {
             removeLeftovers(target);
-            const SETTINGS next = merged(onDisk);
+            const SETTINGS next = merged(onDisk, fileKey(target));
             saved = replaceFile(target, fileText(next));
             if (saved) {
                 fsync(folder);  // the rename itself reaches the disk
                 SETTING = next;
                 fileSettings = next;
+                fileSeen = fileKey(target);
             }
         }
         close(folder);  // and with it the lock
