@@ -361,7 +361,6 @@ TEST_F(FaultsInGameFolder, NamedFilesThatAreNoFilesAreRefused) {
     mkfifo("snd/mus/fifo.ogg", 0644);
     mkfifo("snd/jump.wav", 0644);
     fs::create_directory("pic/saveloaddialogue.bmp");
-    const long memoryBefore = peakMemory();
 
     testing::internal::CaptureStderr();
     auto start = Clock::now();
@@ -400,6 +399,7 @@ TEST_F(FaultsInGameFolder, NamedFilesThatAreNoFilesAreRefused) {
               "kobla: pic/fifo.bmp: not a regular file\nkobla: pic/zero.bmp: not a regular file\n");
 
     // The next level, loaded directly, then at the end of the chain.
+    const long memoryBefore = peakMemory();
     for (const NoFile& n : NO_FILES) {
         SCOPED_TRACE(n.what);
         fs::remove("lev/next.lvl");
@@ -419,7 +419,7 @@ TEST_F(FaultsInGameFolder, NamedFilesThatAreNoFilesAreRefused) {
                     std::string("kobla: lev/next.lvl: ") + n.reason + "\nkobla: cannot load level lev/next.lvl\n$");
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
     }
-    EXPECT_LT(peakMemory() - memoryBefore, 64L << 20) << "bytes more at the peak";
+    EXPECT_LT(peakMemory() - memoryBefore, 16L << 20) << "bytes more at the peak";
 }
 
 // A song with a long tail that is no Ogg page opens as fast as the song alone: the Ogg decoder
