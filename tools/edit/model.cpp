@@ -3,6 +3,7 @@
 #include "model.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -344,8 +345,8 @@ Level templateLevel() {
 
 bool readLevelFile(const std::string& path, Level& level, std::string& error) {
     FieldReader in;
-    if (!in.open(path)) {
-        error = "cannot be opened";
+    if (const int failure = in.open(path, FileKind::Level); failure != 0) {
+        error = failure == ENOENT ? "cannot be opened" : fileFailure(failure, FileKind::Level);
         return false;
     }
     if (in.text() != "LEVEL") {
