@@ -113,9 +113,7 @@ bool parseInteger(const std::string& text, int64_t& value) {
 
 class Editor {
 public:
-    explicit Editor(std::string path) { open(std::move(path)); }
-
-    bool open(std::string path);
+    Editor(Level level, std::string path);
     void run();
     // Times the whole redraw of the editor's page at 1/4 over the level's left part, without presenting it.
     void measureRedraw(int32_t redraws);
@@ -182,19 +180,10 @@ private:
     bool testFromMouse_ = false;
 };
 
-bool Editor::open(std::string path) {
-    Level level = templateLevel();
-    std::string error;
-    if (!path.empty() && std::filesystem::exists(path) && !readLevelFile(path, level, error)) {
-        std::fprintf(stderr, "kobla-edit: %s: %s\n", path.c_str(), error.c_str());
-        return false;
-    }
-    doc_.reset(std::move(level), path);
-    selection_.clear();
-    worldStale_ = true;
-    status_ = path.empty() ? "A new level: Ctrl+S saves it. F1 lists every key." : "Opened " + path + ". F1 lists every key.";
-    help_ = path.empty();
-    return true;
+Editor::Editor(Level level, std::string path) {
+    help_ = path.empty() || !std::filesystem::exists(path);  // a new level: the keys first
+    status_ = help_ ? "A new level: Ctrl+S saves it. F1 lists every key." : "Opened " + path + ". F1 lists every key.";
+    doc_.reset(std::move(level), std::move(path));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -928,15 +917,16 @@ int main(int argc, char** argv) {
     SETTING.SVOLUME = 100;
     SETTING.MVOLUME = 100;
     leaveSettingsFileAlone();
+    // A level named but missing is a new one, from the template.
     const std::string path = argc >= 2 ? argv[argc - 1] : "";
-    Level probe;
+    Level level = templateLevel();
     std::string error;
-    if (!path.empty() && (std::filesystem::exists(path) || measure) && !readLevelFile(path, probe, error)) {
+    if (!path.empty() && (std::filesystem::exists(path) || measure) && !readLevelFile(path, level, error)) {
         std::fprintf(stderr, "kobla-edit: %s: %s\n", path.c_str(), error.c_str());
         return 1;
     }
     startGame(false);
-    Editor editor(path);
+    Editor editor(std::move(level), path);
     if (measure) editor.measureRedraw(200);
     else editor.run();
     freeGameResources();

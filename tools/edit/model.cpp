@@ -511,9 +511,10 @@ bool moveItems(Level& level, const Selection& items, int32_t dx, int32_t dy) {
     if (items.empty() || (dx == 0 && dy == 0)) return false;
     for (const Item& item : items) {
         if (!validItem(level, item)) return false;
+        const std::vector<Field> fields = fieldsOf(level, item);  // x and y first, with their ranges
         const Rect r = itemRect(level, item);
         const int64_t x = int64_t(r.x) + dx, y = int64_t(r.y) + dy;
-        if (x < POSITION_LOW || x > POSITION_HIGH || y < POSITION_LOW || y > POSITION_HIGH) return false;
+        if (x < fields[0].low || x > fields[0].high || y < fields[1].low || y > fields[1].high) return false;
     }
     for (const Item& item : items) {
         int32_t* x = fieldSlot(level, item, 0);
