@@ -252,11 +252,11 @@ __attribute__((target("avx2"))) void additiveAvx2(uint32_t* dst, int64_t dstPitc
             const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
             const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(s, rgb), transparent);
             if (_mm256_movemask_epi8(clear) == -1) continue;
+            const __m256i added = _mm256_andnot_si256(clear, s);  // the transparent colour adds nothing
+            const __m256i low = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, added), factor);
+            const __m256i high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, added), factor);
             const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
-            const __m256i low = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, s), factor);
-            const __m256i high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, s), factor);
-            const __m256i sum = _mm256_adds_epu8(d, _mm256_packus_epi16(low, high));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_blendv_epi8(sum, d, clear));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_adds_epu8(d, _mm256_packus_epi16(low, high)));
         }
         for (; x < w; ++x) dst[x] = AdditiveOp{a}(src[x], dst[x]);
     }
