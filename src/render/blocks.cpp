@@ -38,6 +38,7 @@ using TileSet = uint64_t[TILE_WORDS];
 void tileRect(Image* page, const Image* tile, int64_t x, int64_t y, int64_t w, int64_t h, int32_t e, bool cut,
               BlitMode mode, int32_t alpha, const uint64_t* drawn = nullptr) {
     if (tile == nullptr) return;
+    if (drawn && std::all_of(drawn, drawn + TILE_WORDS, [](uint64_t word) { return word == 0; })) return;
     eachTile(x, y, w, h, e, cut, [&](int32_t k, int64_t tx, int64_t ty, int64_t tw, int64_t th) {
         if (drawn && !(drawn[k / 64] >> (k % 64) & 1)) return;
         if (cut) blit(page, double(tx), double(ty), tile, 0, 0, int32_t(tw - 1), int32_t(th - 1), mode, alpha);
