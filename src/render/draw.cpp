@@ -210,7 +210,7 @@ __attribute__((target("avx2"))) void alphaPerPixelAvx2(uint32_t* dst, int64_t ds
                                                0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
     const __m256i highPixels = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,  //
                                                 8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
-    const __m256i rgb = _mm256_set1_epi32(0xFFFFFF), full = _mm256_set1_epi32(256);  // rgb: what the blend sets
+    const __m256i rgb = _mm256_set1_epi32(0xFFFFFF), full = _mm256_set1_epi32(256);
     const bool inPlace = under == dst;
     for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch, under += underPitch) {
         int64_t x = 0;
@@ -218,11 +218,12 @@ __attribute__((target("avx2"))) void alphaPerPixelAvx2(uint32_t* dst, int64_t ds
             const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
             const __m256i p = _mm256_srli_epi32(s, 24);
             const __m256i none = _mm256_cmpeq_epi32(p, _mm256_setzero_si256());
+            const auto* at = reinterpret_cast<const __m256i*>(under + x);
             if (_mm256_movemask_epi8(none) == -1) {
-                if (!inPlace) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + x)));
+                if (!inPlace) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_loadu_si256(at));
                 continue;
             }
-            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + x));
+            const __m256i d = _mm256_loadu_si256(at);
             const __m256i weights = _mm256_or_si256(p, _mm256_slli_epi32(_mm256_sub_epi32(full, p), 8));
             const __m256i sc = _mm256_xor_si256(s, half), dc = _mm256_xor_si256(d, half);
             const __m256i low = _mm256_srai_epi16(
@@ -230,6 +231,7 @@ __attribute__((target("avx2"))) void alphaPerPixelAvx2(uint32_t* dst, int64_t ds
             const __m256i high = _mm256_srai_epi16(
                 _mm256_maddubs_epi16(_mm256_shuffle_epi8(weights, highPixels), _mm256_unpackhi_epi8(sc, dc)), 8);
             const __m256i mixed = _mm256_xor_si256(_mm256_packs_epi16(low, high), half);
+            // the blend sets the colour; the alpha byte stays the under pixel's
             const __m256i out = _mm256_or_si256(_mm256_and_si256(mixed, rgb), _mm256_andnot_si256(rgb, d));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_blendv_epi8(out, d, none));
         }
@@ -256,7 +258,8 @@ __attribute__((target("avx2"))) void additiveAvx2(uint32_t* dst, int64_t dstPitc
             const __m256i low = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, added), factor);
             const __m256i high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, added), factor);
             const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_adds_epu8(d, _mm256_packus_epi16(low, high)));
+            const __m256i sum = _mm256_adds_epu8(d, _mm256_packus_epi16(low, high));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), sum);
         }
         for (; x < w; ++x) dst[x] = AdditiveOp{a}(src[x], dst[x]);
     }
