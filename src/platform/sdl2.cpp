@@ -1,4 +1,4 @@
-// The SDL2 driver: the window, its scaling, keys and gamepads as PC scancodes, closing, the real clock.
+// The SDL2 driver: the window and its present path, keys and gamepads as PC scancodes, focus, closing, the real clock.
 #include <SDL.h>
 
 #include <algorithm>
@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "platform/driver.h"
+#include "platform/present.h"
 #include "render/draw.h"
 #include "render/quit.h"
 
 namespace {
 
 SDL_Window* window = nullptr;
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
+Presenter presenter;
 bool videoReady = false;
 std::string windowTitle;
 Uint64 clockStart = 0;
@@ -220,36 +220,15 @@ bool createWindow(bool fullscreen) {
     if (!window) return false;
     SDL_SetWindowMinimumSize(window, SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
     if (!fullscreen) fitFrame(scale);
-    renderer = SDL_CreateRenderer(window, -1, 0);  // no vsync: the game keeps its own pace
-    if (!renderer) return false;
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
-                                SCREEN_HEIGHT);
-    return texture != nullptr;
-}
-
-// Where the page goes in the drawable: the largest whole scale that fits, else the largest
-// scale that keeps the shape; centred, black around it.
-SDL_Rect pageRect(int outW, int outH) {
-    SDL_Rect r;
-    const int scale = std::min(outW / SCREEN_WIDTH, outH / SCREEN_HEIGHT);
-    if (scale >= 1) {
-        r.w = scale * SCREEN_WIDTH;
-        r.h = scale * SCREEN_HEIGHT;
-    } else if (int64_t(outW) * SCREEN_HEIGHT <= int64_t(outH) * SCREEN_WIDTH) {
-        r.w = outW;
-        r.h = outW * SCREEN_HEIGHT / SCREEN_WIDTH;
-    } else {
-        r.h = outH;
-        r.w = outH * SCREEN_WIDTH / SCREEN_HEIGHT;
-    }
-    r.x = (outW - r.w) / 2;
-    r.y = (outH - r.h) / 2;
-    return r;
+    return presenter.open(window, std::getenv("KOBLA_PRESENT"));
 }
 
 void dispatch(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT: closeRequested(); break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) noteFocusLoss();
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: keyboardKey(e.key.keysym.scancode, e.type == SDL_KEYDOWN); break;
     case SDL_CONTROLLERDEVICEADDED: padAdded(e.cdevice.which); break;
@@ -302,17 +281,7 @@ bool driverOpenWindow(bool fullscreen) {
     return true;
 }
 
-void driverPresent(const Image& visible) {
-    if (!texture || visible.width != SCREEN_WIDTH || visible.height != SCREEN_HEIGHT) return;
-    SDL_UpdateTexture(texture, nullptr, visible.pixels.data(), SCREEN_WIDTH * 4);
-    int outW = 0, outH = 0;
-    if (SDL_GetRendererOutputSize(renderer, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
-    const SDL_Rect target = pageRect(outW, outH);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, &target);
-    SDL_RenderPresent(renderer);
-}
+void driverPresent(const Image& visible) { presenter.present(visible); }
 
 void driverPumpEvents() {
     if (videoReady) {
@@ -341,11 +310,8 @@ void driverSetTitle(const std::string& title) {
 void driverShutdown() {
     for (Pad& p : pads) SDL_GameControllerClose(p.controller);
     pads.clear();
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
+    presenter.close();
     if (window) SDL_DestroyWindow(window);
-    texture = nullptr;
-    renderer = nullptr;
     window = nullptr;
     if (videoReady) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
     videoReady = false;
