@@ -1,5 +1,6 @@
 // The SDL2 driver: the window and its present path, keys and gamepads as PC scancodes, focus, closing, the real clock.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <csignal>
@@ -18,6 +19,7 @@ namespace {
 
 SDL_Window* window = nullptr;
 Presenter presenter;
+int windowedWidth = SCREEN_WIDTH, windowedHeight = SCREEN_HEIGHT;  // the window's size before full screen
 bool videoReady = false;
 std::string windowTitle;
 Uint64 clockStart = 0;
@@ -211,6 +213,24 @@ void fitFrame(int scale) {
     }
 }
 
+// Without a window manager SDL's desktop full screen is only a wish that nobody grants: the window
+// stays as it was. Then the window is laid over the whole desktop here.
+void coverDesktopWithoutWindowManager() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    SDL_Rect desktop;
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 ||
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &desktop) != 0)
+        return;
+    Display* display = wm.info.x11.display;
+    const std::string manager = "WM_S" + std::to_string(DefaultScreen(display));  // owned by any window manager
+    if (XGetSelectionOwner(display, XInternAtom(display, manager.c_str(), False)) != None) return;
+    XMoveResizeWindow(display, wm.info.x11.window, desktop.x, desktop.y, unsigned(desktop.w), unsigned(desktop.h));
+    XFlush(display);
+#endif
+}
+
 bool createWindow(bool fullscreen) {
     const int scale = startScale();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -277,7 +297,16 @@ bool driverOpenWindow(bool fullscreen) {
         std::fprintf(stderr, "kobla: cannot open the window: %s\n", SDL_GetError());
         return false;
     }
+    const bool wasFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullscreen && !wasFullscreen) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
     SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (fullscreen && !wasFullscreen) coverDesktopWithoutWindowManager();
+    if (!fullscreen && wasFullscreen) {
+        // Without a window manager the window never changed, but SDL took it for the desktop's size:
+        // the window's own size again, centred, puts SDL's idea and the picture right.
+        SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     return true;
 }
 
