@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "render/draw.h"
 #include "world/simd.h"
@@ -27,12 +32,41 @@ WITH_AVX2_BUILD void widenRow(const uint32_t* in, uint32_t* out, int scale) {
         for (int k = 0; k < scale; ++k) out[x * scale + k] = in[x];
 }
 
-// The OpenGL renderer's own name (GL_RENDERER) while an OpenGL context is current, else empty.
-std::string glRendererName() {
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = getString && SDL_GL_GetCurrentContext() ? getString(0x1F01) : nullptr;
-    return name ? reinterpret_cast<const char*>(name) : "";
+// Copies a row into the window's pixels. On x86-64 the stores bypass the cache: the window's
+// pixels are written once a frame and read by the display server, so reading them into the cache
+// first (as plain stores do) only doubles the memory traffic.
+void streamRow(const uint32_t* from, uint32_t* to, size_t count) {
+#if defined(__SSE2__)
+    size_t i = 0;
+    for (; i < count && reinterpret_cast<uintptr_t>(to + i) % 16 != 0; ++i) to[i] = from[i];
+    for (; i + 4 <= count; i += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    for (; i < count; ++i) to[i] = from[i];
+#else
+    std::memcpy(to, from, count * 4);
+#endif
+}
+
+// The common 2x in one pass: four page pixels become eight, streamed into both rows at once.
+// False when the rows are not 16-byte aligned (or the processor lacks SSE2).
+bool doubleRowStreamed(const uint32_t* in, uint32_t* first, uint32_t* second) {
+#if defined(__SSE2__)
+    if (reinterpret_cast<uintptr_t>(first) % 16 != 0 || reinterpret_cast<uintptr_t>(second) % 16 != 0) return false;
+    auto* a = reinterpret_cast<__m128i*>(first);
+    auto* b = reinterpret_cast<__m128i*>(second);
+    for (int x = 0; x < SCREEN_WIDTH / 4; ++x) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in) + x);
+        const __m128i low = _mm_unpacklo_epi32(four, four), high = _mm_unpackhi_epi32(four, four);
+        _mm_stream_si128(a + 2 * x, low);
+        _mm_stream_si128(a + 2 * x + 1, high);
+        _mm_stream_si128(b + 2 * x, low);
+        _mm_stream_si128(b + 2 * x + 1, high);
+    }
+    return true;
+#else
+    (void)in, (void)first, (void)second;
+    return false;
+#endif
 }
 
 // An X display without direct rendering (neither the DRI3 nor the DRI2 extension: Xvfb, or a
@@ -52,6 +86,14 @@ bool xWithoutDirectRendering(SDL_Window* window) {
 #endif
 }
 
+// The OpenGL renderer's own name (GL_RENDERER) while an OpenGL context is current, else empty.
+std::string glRendererName() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString && SDL_GL_GetCurrentContext() ? getString(0x1F01) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
 // Mesa's OpenGL drivers that draw on the processor.
 bool softwareGl(std::string name) {
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -61,6 +103,12 @@ bool softwareGl(std::string name) {
 }
 
 }  // namespace
+
+int windowScale() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    return std::max(1, std::min(usable.w / SCREEN_WIDTH, usable.h / SCREEN_HEIGHT));
+}
 
 SDL_Rect pageRect(int outW, int outH) {
     SDL_Rect r;
@@ -81,16 +129,23 @@ SDL_Rect pageRect(int outW, int outH) {
 }
 
 void scalePage(const Image& page, int scale, void* target, int pitch) {
+    static std::vector<uint32_t> widened;  // one scaled row, kept in the cache
+    const size_t count = size_t(SCREEN_WIDTH) * size_t(scale);
+    if (widened.size() < count) widened.resize(count);
     auto* row = static_cast<unsigned char*>(target);
-    const size_t rowBytes = size_t(SCREEN_WIDTH) * size_t(scale) * 4;
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
         const uint32_t* in = page.pixels.data() + size_t(y) * SCREEN_WIDTH;
-        auto* first = reinterpret_cast<uint32_t*>(row);
-        if (scale == 1) std::memcpy(first, in, rowBytes);
-        else widenRow(in, first, scale);
-        row += pitch;
-        for (int k = 1; k < scale; ++k, row += pitch) std::memcpy(row, first, rowBytes);
+        if (scale == 2 && doubleRowStreamed(in, reinterpret_cast<uint32_t*>(row), reinterpret_cast<uint32_t*>(row + pitch))) {
+            row += 2 * pitch;
+            continue;
+        }
+        if (scale > 1) widenRow(in, widened.data(), scale);
+        for (int k = 0; k < scale; ++k, row += pitch)
+            streamRow(scale > 1 ? widened.data() : in, reinterpret_cast<uint32_t*>(row), count);
     }
+#if defined(__SSE2__)
+    _mm_sfence();  // the streamed stores are done before the display server is told to read them
+#endif
 }
 
 bool Presenter::open(SDL_Window* window, const char* forced) {

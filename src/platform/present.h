@@ -9,6 +9,10 @@ struct Image;
 
 enum class PresentPath { Texture, Surface };
 
+// The scale of the window the game opens: the largest whole multiple of 640x480 that fits the
+// desktop's usable area, at least 1.
+int windowScale();
+
 // Where the 640x480 page goes in an output of outW x outH pixels: the largest whole scale that
 // fits, else the largest scale that keeps the shape; centred, black around it.
 SDL_Rect pageRect(int outW, int outH);

@@ -189,13 +189,6 @@ void padRemoved(SDL_JoystickID id) {
 // ---------------------------------------------------------------------------------------------
 // The window.
 
-// The largest whole multiple of 640x480 that fits the desktop's usable area, at least 1.
-int startScale() {
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    return std::max(1, std::min(usable.w / SCREEN_WIDTH, usable.h / SCREEN_HEIGHT));
-}
-
 // Shrinks the scale while the window with its frame overhangs the usable area.
 void fitFrame(int scale) {
     SDL_Rect usable;
@@ -232,7 +225,7 @@ void coverDesktopWithoutWindowManager() {
 }
 
 bool createWindow(bool fullscreen) {
-    const int scale = startScale();
+    const int scale = windowScale();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = SDL_CreateWindow(windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -273,6 +266,7 @@ void driverInit() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours below end the game the way Quit does
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    keepVisiblePage(false);  // the game never reads the visible page back
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     clockStart = SDL_GetPerformanceCounter();
