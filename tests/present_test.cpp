@@ -68,11 +68,14 @@ TEST_F(PresentedPixels, EveryPathShowsThePageScaledAndLetterboxed) {
     for (const char* path : {"texture", "surface"})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(path) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
-            SDL_Window* window = SDL_CreateWindow("kobla-test", 0, 0, c.w, c.h, 0);
+            // opened at 1x and resized before the pages that count, as a player resizes it
+            SDL_Window* window = SDL_CreateWindow("kobla-test", 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, SDL_WINDOW_RESIZABLE);
             ASSERT_NE(window, nullptr) << SDL_GetError();
             Presenter presenter;
             ASSERT_TRUE(presenter.open(window, path)) << SDL_GetError();
             EXPECT_EQ(presenter.path(), std::string(path) == "texture" ? PresentPath::Texture : PresentPath::Surface);
+            presenter.present(page);
+            SDL_SetWindowSize(window, c.w, c.h);
             for (int i = 0; i < 3; ++i) {  // the window is mapped, and the last page is the one shown
                 presenter.present(page);
                 SDL_PumpEvents();
