@@ -76,19 +76,20 @@ TEST(Bench, QuickRunPrintsEveryCase) {
         for (const char* size : {"640x480", "64x64", "32x32"})
             EXPECT_EQ(blits.count(std::string(mode) + " " + size), 1u) << mode << " " << size;
 
-    // level one's real frames through both present paths: work, show, fps, design rate, their ratio
+    // level one's real frames through both present paths: work, show, sleep, fps, design rate, their ratio
     ASSERT_FALSE(lineOf(run.output, "real frames of lev/one.lvl (demo)").empty()) << run.output;
     for (const char* path : {"texture, ", "surface, "}) {
         const std::string line = lineOf(run.output, path);
         ASSERT_FALSE(line.empty()) << path << "\n" << run.output;
         std::istringstream words(line);
         std::vector<std::string> all{std::istream_iterator<std::string>(words), {}};
-        ASSERT_GE(all.size(), 5u) << line;
+        ASSERT_GE(all.size(), 6u) << line;
         std::vector<double> figures;
-        for (size_t w = all.size() - 5; w < all.size(); ++w) figures.push_back(std::stod(all[w]));
+        for (size_t w = all.size() - 6; w < all.size(); ++w) figures.push_back(std::stod(all[w]));
         for (double v : figures) EXPECT_GT(v, 0) << line;
-        EXPECT_NEAR(figures[4], figures[2] / figures[3], 0.01) << "the ratio is fps / design rate: " << line;
-        EXPECT_LT(figures[2], 1000.0 / GAMEDELAY) << "the sleep between frames was not real: " << line;
+        EXPECT_NEAR(figures[5], figures[3] / figures[4], 0.01) << "the ratio is fps / design rate: " << line;
+        EXPECT_GE(figures[2], 1000.0 * GAMEDELAY) << "the sleep between frames was not real: " << line;
+        EXPECT_LT(figures[3], 1000.0 / GAMEDELAY) << line;
     }
 }
 

@@ -669,7 +669,8 @@ void benchBlitter(bool quick) {
 // window of the size the game opens, under the display there is or SDL's dummy one.
 
 struct RealFrames {
-    std::vector<double> work, present, whole;  // microseconds a frame: the game's frame, showing it, all of it
+    std::vector<double> work, present, sleep, whole;  // microseconds a frame: the game's frame, showing it, the
+                                                      // sleep as it really lasted, all of it
 };
 
 RealFrames realFrames(const Level& level, uint64_t seed, Presenter& presenter, int64_t warmup, int64_t frames) {
@@ -686,6 +687,7 @@ RealFrames realFrames(const Level& level, uint64_t seed, Presenter& presenter, i
         if (shown > warmup) {
             r.work.push_back(microseconds(worked - last));
             r.present.push_back(microseconds(presented - worked));
+            r.sleep.push_back(microseconds(end - presented));
             r.whole.push_back(microseconds(end - last));
         }
         last = end;
@@ -701,8 +703,9 @@ double mean(const std::vector<double>& v) {
     return v.empty() ? 0 : sum / double(v.size());
 }
 
-// One line a present path: medians of the work and the present, then the frames a second that
-// resulted, the design rate 1000 / (GAMEDELAY + work) and their ratio.
+// One line a present path: medians of the work, the present and the sleep (which a busy machine
+// stretches), then the frames a second that resulted, the design rate 1000 / (GAMEDELAY + work)
+// and their ratio.
 void benchRealFrames(const Level& level, uint64_t seed, bool quick) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -716,7 +719,8 @@ void benchRealFrames(const Level& level, uint64_t seed, bool quick) {
     std::printf("\nreal frames of %s, %s video, window %dx%d, sleep %d ms   (%lld frames after %lld of warm-up)\n",
                 level.name.c_str(), SDL_GetCurrentVideoDriver(), scale * SCREEN_WIDTH, scale * SCREEN_HEIGHT,
                 GAMEDELAY, static_cast<long long>(frames), static_cast<long long>(warmup));
-    std::printf("  %-50s %8s %8s %7s %7s %6s\n", "present path", "work us", "show us", "fps", "design", "ratio");
+    std::printf("  %-50s %8s %8s %8s %7s %7s %6s\n", "present path", "work us", "show us", "sleep us", "fps", "design",
+                "ratio");
     for (const char* path : {"texture", "surface"}) {
         SDL_Window* window = SDL_CreateWindow("kobla-bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                               scale * SCREEN_WIDTH, scale * SCREEN_HEIGHT,
@@ -727,8 +731,9 @@ void benchRealFrames(const Level& level, uint64_t seed, bool quick) {
         } else {
             const RealFrames r = realFrames(level, seed, presenter, warmup, frames);
             const double fps = 1e6 / mean(r.whole), design = 1000 / (GAMEDELAY + mean(r.work) / 1000);
-            std::printf("  %-50s %8.0f %8.0f %7.1f %7.1f %6.2f\n", presenter.description().c_str(),
-                        figuresOf(r.work).median, figuresOf(r.present).median, fps, design, fps / design);
+            std::printf("  %-50s %8.0f %8.0f %8.0f %7.1f %7.1f %6.2f\n", presenter.description().c_str(),
+                        figuresOf(r.work).median, figuresOf(r.present).median, figuresOf(r.sleep).median, fps, design,
+                        fps / design);
         }
         presenter.close();
         if (window) SDL_DestroyWindow(window);
