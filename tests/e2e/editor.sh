@@ -134,6 +134,22 @@ key ctrl+y
 [ "$(saved)" = "$MOVED" ] || fail "Ctrl+Y did not redo the move"
 shot moved "after undo and redo"
 
+# A rectangle around the three vials, duplicated, then undone.
+key Escape
+drag 120 280 300 318
+key ctrl+d
+[ "$(saved | sed -n 5p)" = " 8" ] || fail "duplicating the three vials in the rectangle did not make 8 blocks"
+key ctrl+z
+[ "$(saved)" = "$MOVED" ] || fail "Ctrl+Z did not take the duplicates away"
+
+# A play-test from the mouse, and back.
+at 200 250; key shift+F5
+sleep 1.0
+[[ $(title) == *play-testing* ]] || fail "Shift+F5 did not start a play-test"
+key Escape
+sleep 0.5
+[[ $(title) == *play-testing* ]] && fail "Esc did not end the play-test from the mouse"
+
 # A play-test won by walking right; its demo is kept beside the level.
 key F5
 xdotool keydown Right; sleep 4.0; xdotool keyup Right
@@ -147,7 +163,8 @@ KEPT_END=$(sed -n 's/^# end: //p' "$DEMO")
 [[ $KEPT_END == "result: 1 "*" vials: 3/3 "* ]] || fail "the kept play-test did not end won with 3/3 vials: '$KEPT_END'"
 
 # Closing with unsaved changes asks first.
-key Delete                                  # the moved vial goes (it is still selected)
+click 140 300                               # the first vial
+key Delete
 key ctrl+q
 sleep 0.5
 alive || fail "the editor closed with unsaved changes without asking"
