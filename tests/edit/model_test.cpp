@@ -9,7 +9,10 @@
 #include "../run_command.h"
 #include "../scratch_dir.h"
 #include "edit/model.h"
+#include "edit/view.h"
 #include "render/draw.h"
+#include "render/layers.h"
+#include "render/render.h"
 #include "shell/settingsfile.h"
 #include "shell/shell.h"
 #include "world/world.h"
@@ -333,6 +336,52 @@ TEST_F(EditModel, ItemsArePickedTopmostLast) {
     EXPECT_EQ(at.back().kind, ItemKind::Start);
     at = itemsIn(level, {0, 850, 640, 100});
     EXPECT_EQ(at.size(), 5u);  // ground, teleporter, switch, trigger and the start
+}
+
+// The view shows the game's own frame: at 1x its pixels away from the overlays are those of the
+// game's background and block passes at the same camera, and at 1/2 every other pixel of them.
+TEST_F(EditModel, TheViewShowsTheGamesOwnPasses) {
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(KOBLA_GAME_DIR);  // the sprite sheets and pictures
+    SETTING.BGDETAIL = 2;
+    startGame(false);
+    Level level;
+    std::string error;
+    ASSERT_TRUE(readLevelFile("lev/one.lvl", level, error)) << error;
+    ASSERT_EQ(loadIntoWorld(level), 0);
+    Image* target = createImage(VIEW_WIDTH, VIEW_HEIGHT);
+    for (int32_t zoom : {1, 2}) {
+        View view{320, 480, zoom, 0};
+        drawLevelView(target, view, level, Overlay{});
+        // The game's frame at the camera of the view's first tile.
+        SCROLL = COORD{view.x, view.y};
+        DRAWBACKGROUND();
+        blockPass();
+        const Image* game = workPage();
+        // Pixels inside the blocks' outlines and away from the start: compare where no overlay lies.
+        int32_t compared = 0, same = 0;
+        for (int32_t vy = 0; vy < VIEW_HEIGHT; vy += 7)
+            for (int32_t vx = 0; vx < VIEW_WIDTH; vx += 7) {
+                const int32_t lx = levelX(view, vx), ly = levelY(view, vy);
+                if (lx - view.x >= SCREEN_WIDTH || ly - view.y >= SCREEN_HEIGHT) continue;
+                // Near an edge of a box (its outline), or on the start's box and its letter.
+                bool onOverlay = false;
+                for (const Item& item : itemsIn(level, {lx - 2 * zoom, ly - 2 * zoom, 4 * zoom + 1, 4 * zoom + 1})) {
+                    const Rect r = itemRect(level, item);
+                    onOverlay = onOverlay || item.kind == ItemKind::Start || std::abs(lx - r.x) <= 2 * zoom ||
+                                std::abs(lx - (r.x + r.w)) <= 2 * zoom || std::abs(ly - r.y) <= 2 * zoom ||
+                                std::abs(ly - (r.y + r.h)) <= 2 * zoom;
+                }
+                if (onOverlay) continue;
+                ++compared;
+                same += target->pixels[size_t(vy * VIEW_WIDTH + vx)] ==
+                        game->pixels[size_t((ly - view.y) * SCREEN_WIDTH + (lx - view.x))];
+            }
+        EXPECT_GT(compared, 1000) << "zoom " << zoom;
+        EXPECT_EQ(same, compared) << "zoom " << zoom;
+    }
+    destroyImage(target);
+    std::filesystem::current_path(cwd);
 }
 
 // The real editor redraws a level of 512 blocks at 1/4 (on SDL's dummy video: no window needed)
