@@ -30,7 +30,7 @@ namespace {
 namespace Code {
 constexpr int Digit1 = 2, Digit2 = 3, Digit3 = 4, Minus = 12, Equals = 13, Backspace = 14, Tab = 15;
 constexpr int Q = 16, Y = 21, P = 25, A = 30, S = 31, D = 32, G = 34, K = 37, Z = 44, C = 46, V = 47;
-constexpr int RightShift = 54, F1 = 59, F5 = 63, Home = 71, Delete = 83;
+constexpr int RightShift = 54, F1 = 59, F5 = 63, Delete = 83;
 }  // namespace Code
 
 constexpr int32_t PANEL_X = VIEW_WIDTH, PANEL_WIDTH = SCREEN_WIDTH - VIEW_WIDTH;
@@ -766,10 +766,11 @@ void Editor::drawPanel(Image* page) {
                     const int32_t x = PANEL_X + c * CELL, y = LIST_TOP + r * CELL;
                     if (sprite) {
                         // Every other pixel of the 32x32 cell (every fourth of a 64x64 one).
-                        const int32_t step = sprite->width / CELL;
+                        const int32_t step = std::max(1, sprite->width / CELL);
                         for (int32_t py = 0; py < CELL; ++py)
                             for (int32_t px = 0; px < CELL; ++px)
-                                half->pixels[size_t(py * CELL + px)] = sprite->pixels[size_t(py * step * sprite->width + px * step)];
+                                half->pixels[size_t(py * CELL + px)] =
+                                    readPixel(sprite, std::min(px * step, sprite->width - 1), std::min(py * step, sprite->height - 1));
                         blit(page, x, y, half, BlitMode::Transparent);
                     }
                     if (cell == sprite_) drawBox(page, x, y, x + CELL - 1, y + CELL - 1, 0xFFFFFF00u);
