@@ -91,6 +91,7 @@ click 500 47                                # kind 2, pickup: a red vial
 for x in 130 194 258; do click "$x" 300 3; done
 click 500 137                               # kind 11, exit
 click 386 300 3
+drag 384 288 352 256                        # its top-left handle: 64x64 at 352,256
 # The second vial turns green in the property panel; a value out of range is refused.
 key Tab Tab Tab                             # the properties
 click 194 300                               # the second vial
@@ -105,6 +106,8 @@ shot placed "ground, start, three vials and an exit"
 FIRST=$(saved)
 echo "$FIRST" | head -n 5 | grep -qx ' 5' || fail "the saved level does not hold 5 blocks: $(echo "$FIRST" | head -n 5)"
 [ "$(echo "$FIRST" | sed -n 2p)" = "Made here" ] || fail "the level name is '$(echo "$FIRST" | sed -n 2p)', not 'Made here'"
+EXIT_BOX=$(echo "$FIRST" | grep -A4 -x 'BLOCK: 5' | tail -n 4 | tr -d '\n')
+[ "$EXIT_BOX" = " 352 256 64 64" ] || fail "the exit's box is '$EXIT_BOX' after dragging its top-left handle"
 ITEM=$(echo "$FIRST" | grep -A8 -x 'BLOCK: 3' | tail -n 1)
 [ "$ITEM" = " 2" ] || fail "the second vial holds item '$ITEM', not 2 (green); 99 must have been refused"
 [ -e "$WORK/game/$LEVEL~" ] && fail "a backup was made of a file that did not exist"

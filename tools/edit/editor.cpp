@@ -52,7 +52,7 @@ const char* const HELP[] = {
     "Left click      select (Shift: add or remove)",
     "Left drag       move the selection on the grid",
     "  with Shift    move by single pixels",
-    "Drag the handle resize (bottom-right corner)",
+    "Drag a handle   resize (top-left, bottom-right)",
     "Drag on empty   select a rectangle",
     "Right click     place the palette's block or creature",
     "Middle drag     scroll; wheel scrolls (Shift: sideways)",
@@ -126,6 +126,7 @@ private:
     void mouse();
     void viewPress(const MouseState& m, int32_t lx, int32_t ly, bool shift);
     void viewRelease(int32_t lx, int32_t ly, bool shift);
+    Rect resized(int32_t lx, int32_t ly, bool shift) const;
     void panelClick(int32_t x, int32_t y, bool shift);
     void lintClick(int32_t y);
     // Commands.
@@ -172,6 +173,7 @@ private:
     std::vector<Mark> marks_;
     // The drag in progress.
     Drag drag_ = Drag::None;
+    bool resizeTopLeft_ = false;  // which handle a resize drags
     int32_t dragX_ = 0, dragY_ = 0;  // where it began, on the level (the view's point for Pan)
     View dragView_;
     Overlay overlay_;
@@ -550,6 +552,7 @@ void Editor::mouse() {
         }
         case Drag::Resize:
         case Drag::Band:
+            if (drag_ == Drag::Resize) overlay_.resized = resized(lx, ly, shift);
             if (drag_ == Drag::Band) {
                 overlay_.band = {std::min(dragX_, lx), std::min(dragY_, ly), std::abs(lx - dragX_) + 1,
                                  std::abs(ly - dragY_) + 1};
@@ -566,13 +569,29 @@ void Editor::mouse() {
     }
 }
 
+// The selected item's box with the dragged corner at the mouse, on the grid, at least a grid step wide.
+Rect Editor::resized(int32_t lx, int32_t ly, bool shift) const {
+    const Rect r = itemRect(doc_.level, selectedItem());
+    const int32_t grid = shift ? 1 : view_.grid, least = std::max(grid, 1);
+    if (!resizeTopLeft_)
+        return {r.x, r.y, std::max(snap(lx, grid) - r.x, least), std::max(snap(ly, grid) - r.y, least)};
+    const int32_t right = r.x + r.w, bottom = r.y + r.h;
+    const int32_t x = std::min(snap(lx, grid), right - least), y = std::min(snap(ly, grid), bottom - least);
+    return {x, y, right - x, bottom - y};
+}
+
 void Editor::viewPress(const MouseState& m, int32_t lx, int32_t ly, bool shift) {
     if (oneSelected() && selectedItem().kind != ItemKind::Start) {
+        // The handles at the top-left and bottom-right corners.
         const Rect r = itemRect(doc_.level, selectedItem());
-        const int32_t hx = viewX(view_, int64_t(r.x) + r.w), hy = viewY(view_, int64_t(r.y) + r.h);
-        if (std::abs(m.x - hx) <= 3 && std::abs(m.y - hy) <= 3) {
-            drag_ = Drag::Resize;
-            return;
+        for (const bool topLeft : {false, true}) {
+            const int32_t hx = viewX(view_, int64_t(r.x) + (topLeft ? 0 : r.w));
+            const int32_t hy = viewY(view_, int64_t(r.y) + (topLeft ? 0 : r.h));
+            if (std::abs(m.x - hx) <= 3 && std::abs(m.y - hy) <= 3) {
+                drag_ = Drag::Resize;
+                resizeTopLeft_ = topLeft;
+                return;
+            }
         }
     }
     const Selection hits = itemsIn(doc_.level, {lx, ly, 0, 0});
@@ -612,11 +631,9 @@ void Editor::viewRelease(int32_t lx, int32_t ly, bool shift) {
         change([&](Level& l) { return moveItems(l, selection_, dx, dy); }, "Moved");
     } else if (drag == Drag::Resize) {
         const Item item = selectedItem();
-        const Rect r = itemRect(doc_.level, item);
-        const int32_t grid = shift ? 1 : view_.grid;
-        const int32_t w = std::max(snap(lx, grid) - r.x, std::max(grid, 1));
-        const int32_t h = std::max(snap(ly, grid) - r.y, std::max(grid, 1));
-        change([&](Level& l) { return setRect(l, item, {r.x, r.y, w, h}); }, "Resized");
+        const Rect r = resized(lx, ly, shift);
+        overlay_.resized = {};
+        change([&](Level& l) { return setRect(l, item, r); }, "Resized");
     } else if (drag == Drag::Band) {
         const Rect band = overlay_.band;
         overlay_.band = {};

@@ -152,11 +152,15 @@ void drawLevelView(Image* page, const View& view, const Level& level, const Over
         const Rect r = itemRect(level, item);
         box(page, view, r, overlay.dx, overlay.dy, SELECTED_COLOUR);
         if (overlay.selection.size() == 1 && item.kind != ItemKind::Start) {
-            // The resize handle at the bottom-right corner.
-            const int32_t hx = viewX(view, int64_t(r.x) + r.w + overlay.dx), hy = viewY(view, int64_t(r.y) + r.h + overlay.dy);
-            fillBox(page, hx - 3, hy - 3, hx + 2, hy + 2, SELECTED_COLOUR);
+            // The resize handles at the top-left and bottom-right corners.
+            const int64_t corners[2][2] = {{r.x, r.y}, {int64_t(r.x) + r.w, int64_t(r.y) + r.h}};
+            for (const auto& corner : corners) {
+                const int32_t x = viewX(view, corner[0] + overlay.dx), y = viewY(view, corner[1] + overlay.dy);
+                fillBox(page, x - 2, y - 2, x + 2, y + 2, SELECTED_COLOUR);
+            }
         }
     }
+    if (overlay.resized.w != 0) box(page, view, overlay.resized, 0, 0, BAND_COLOUR);
     if (overlay.band.w != 0 || overlay.band.h != 0) box(page, view, overlay.band, 0, 0, BAND_COLOUR);
 }
 

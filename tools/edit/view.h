@@ -30,6 +30,7 @@ struct Overlay {
     Selection selection;
     std::vector<Mark> marks;
     Rect band;             // a rectangle being dragged out (w 0: none)
+    Rect resized;          // the selected item's box while a handle is dragged (w 0: none)
     int32_t dx = 0, dy = 0;  // the selection drawn moved by this while it is dragged
 };
 
