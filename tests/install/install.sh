@@ -14,12 +14,13 @@ fail() { echo "install test: $*" >&2; exit 1; }
 
 prefix="$tmp/prefix"
 cmake --install "$build" --prefix "$prefix" >"$artefacts/install.log" 2>&1 || fail "cmake --install failed (see $artefacts/install.log)"
-for f in games/kobla games/kobla-replay share/games/kobla/kobla share/games/kobla/lev/one.lvl \
+for f in games/kobla lib/games/kobla/kobla share/games/kobla/lev/one.lvl \
          share/games/kobla/pic/sprites.bmp share/applications/kobla.desktop \
          share/metainfo/io.github.kobla.Kobla.metainfo.xml share/man/man6/kobla.6 \
          share/icons/hicolor/64x64/apps/kobla.png share/icons/hicolor/256x256/apps/kobla.png; do
   [ -e "$prefix/$f" ] || fail "missing after install: $f"
 done
+[ "$(ls "$prefix/games")" = kobla ] || fail "more than the launcher on the PATH: $(ls "$prefix/games" | tr '\n' ' ')"
 desktop-file-validate "$prefix/share/applications/kobla.desktop" || fail "desktop-file-validate failed"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/io.github.kobla.Kobla.metainfo.xml" \
   >"$artefacts/appstream.log" 2>&1 || { cat "$artefacts/appstream.log"; fail "appstreamcli validate failed"; }
