@@ -233,8 +233,9 @@ TEST(Saves, LinksAreKeptAndNeverWrittenThrough) {
     fs::create_symlink("real/settings.cfg", "kobla.cfg");
     const std::string victim = outside.write("victim", "keep me\n");
     fs::create_symlink(victim, "kobla.cfg.tmp");     // the fixed name the game once used
-    fs::create_symlink(victim, "kobla.cfg.Ab12Cd");  // a name of the kind the game makes now
-    fs::create_symlink(victim, "real/settings.cfg.Xy34Zw");
+    fs::create_symlink(victim, "kobla.cfg.Ab12Cd.tmp");  // a name of the kind the game makes now
+    fs::create_symlink(victim, "real/settings.cfg.Xy34Zw.tmp");
+    const std::string backup = dir.write("real/settings.cfg.backup", "a copy the player made\n");
 
     // The link points at nothing yet: the first save makes the file it names.
     SETTING = older();
@@ -253,8 +254,9 @@ TEST(Saves, LinksAreKeptAndNeverWrittenThrough) {
     EXPECT_EQ(SETTING, changed);
     EXPECT_EQ(readFile(victim), "keep me\n");
     // The links at names of the game's own kind are leftovers beside the file written, removed; the rest stays.
-    EXPECT_EQ(namesIn("."), (std::vector<std::string>{"kobla.cfg", "kobla.cfg.Ab12Cd", "kobla.cfg.tmp", "real"}));
-    EXPECT_EQ(namesIn("real"), std::vector<std::string>{"settings.cfg"});
+    EXPECT_EQ(namesIn("."), (std::vector<std::string>{"kobla.cfg", "kobla.cfg.Ab12Cd.tmp", "kobla.cfg.tmp", "real"}));
+    EXPECT_EQ(namesIn("real"), (std::vector<std::string>{"settings.cfg", "settings.cfg.backup"}));
+    EXPECT_EQ(readFile(backup), "a copy the player made\n");
     EXPECT_EQ(fs::status("real/settings.cfg").permissions() & fs::perms::owner_read, fs::perms::owner_read);
 }
 
