@@ -142,6 +142,7 @@ TEST(Saves, ReadOnlyFolderAndFullDiskKeepTheOldFile) {
         const bool root = geteuid() == 0;
         ChildRun run = inChild(
             [&] {
+                if (!root && c.full) return 77;  // never fill a real disk
                 if (root && mount("kobla", folder.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0) return 77;
                 if (chdir(folder.c_str()) != 0) return 78;
                 const std::string oldBytes = writeOlder("kobla.cfg");
@@ -162,7 +163,7 @@ TEST(Saves, ReadOnlyFolderAndFullDiskKeepTheOldFile) {
                 return failures;
             },
             root);
-        if (run.status == 77 || (!root && c.full)) GTEST_SKIP() << "no tmpfs can be mounted here";
+        if (run.status == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
         EXPECT_EQ(run.status, 0) << run.stderrText;
         EXPECT_NE(run.stderrText.find("kobla: could not save kobla.cfg: "), std::string::npos) << run.stderrText;
     }
