@@ -2,8 +2,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +14,7 @@
 #include "shell/settingsfile.h"
 #include "shell/shell.h"
 #include "world/levels.h"
+#include "world/regularfile.h"
 #include "world/world.h"
 
 namespace {
@@ -98,8 +97,9 @@ int main(int argc, char** argv) {
         }
         // A demo recorded by the game or the editor brings its seed, detail and slow-tick frames;
         // the options, when given, still decide.
-        std::ifstream in(options.demo, std::ios::binary);
-        record = readDemoRecord(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        std::string text;
+        readRegularFile(options.demo, FileKind::Demo, text);
+        record = readDemoRecord(text);
         if (record.hasSeed && !options.seedGiven) options.seed = record.seed;
         if (record.hasDetail && !options.detailGiven) options.detail = record.detail;
     }

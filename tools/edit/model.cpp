@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 #include "world/fields.h"
@@ -106,15 +104,6 @@ void putForSaving(const Level& level) {
     for (int k = 1; k <= 16; ++k) LEVELDATA[k] = level.data[k];
     NUMENTITY = static_cast<int32_t>(level.creatures.size());
     for (int32_t n = 1; n <= NUMENTITY; ++n) ENT[n] = level.creatures[n - 1];
-}
-
-bool readWhole(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
 }
 
 // The box of a creature kind (the level compiler's creature types).
@@ -402,7 +391,7 @@ int32_t loadIntoWorld(const Level& level) {
 std::string levelText(const Level& level) {
     const std::string path = scratchPath();
     std::string text;
-    if (writeLevel(level, path)) readWhole(path, text);
+    if (writeLevel(level, path)) readRegularFile(path, FileKind::Level, text);
     std::remove(path.c_str());
     return text;
 }
