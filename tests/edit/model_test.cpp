@@ -9,6 +9,7 @@
 #include "../run_command.h"
 #include "../scratch_dir.h"
 #include "edit/model.h"
+#include "lint.h"
 #include "edit/view.h"
 #include "render/draw.h"
 #include "render/layers.h"
@@ -324,6 +325,28 @@ TEST_F(EditModel, SavingKeepsABackupAndNeverHalfWrites) {
     EXPECT_FALSE(saveLevelFile(level, dir.file("taken.lvl"), error));
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("taken.lvl")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("taken.lvl.new")));
+}
+
+TEST_F(EditModel, LinterFindingsNameTheirItems) {
+    struct Case {
+        const char* where;
+        Item item;
+    };
+    const Case cases[] = {
+        {"block 12", {ItemKind::Block, 11}},   {"creature 3", {ItemKind::Creature, 2}},
+        {"block 0", {ItemKind::Start, -1}},    {"text 15", {ItemKind::Start, -1}},
+        {"", {ItemKind::Start, -1}},           {"text 14: command 2 (!)", {ItemKind::Start, -1}},
+        {"block 3x", {ItemKind::Start, -1}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(findingItem(c.where), c.item) << c.where;
+    // What kobla-lint finds in a level names the block it is about.
+    Level level = sample();
+    level.blocks[1].PARAMETER[1] = 9;  // the teleporter's target is past the last block
+    ScratchDir dir;
+    ASSERT_TRUE(writeLevel(level, dir.file("bad.lvl")));
+    std::vector<Item> named;
+    for (const lint::Finding& f : lint::Lint(dir.file("bad.lvl")).run()) named.push_back(findingItem(f.where));
+    EXPECT_NE(std::find(named.begin(), named.end(), Item{ItemKind::Block, 1}), named.end());
 }
 
 TEST_F(EditModel, ItemsArePickedTopmostLast) {

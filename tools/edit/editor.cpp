@@ -723,12 +723,7 @@ void Editor::refreshWorld() {
     if (writeLevel(doc_.level, scratch)) {
         for (const lint::Finding& f : lint::Lint(scratch).run()) {
             const std::string text = f.where.empty() ? f.what : f.where + ": " + f.what;
-            // "block 12" and "creature 3" are marked on the map.
-            Item item{ItemKind::Start, -1};
-            int n = 0;
-            if (std::sscanf(f.where.c_str(), "block %d", &n) == 1) item = {ItemKind::Block, n - 1};
-            else if (std::sscanf(f.where.c_str(), "creature %d", &n) == 1) item = {ItemKind::Creature, n - 1};
-            marks_.push_back({item, text});
+            marks_.push_back({findingItem(f.where), text});  // blocks and creatures are marked on the map
         }
     }
     std::remove(scratch.c_str());

@@ -471,6 +471,14 @@ Selection itemsIn(const Level& level, const Rect& r) {
     return found;
 }
 
+Item findingItem(const std::string& where) {
+    int n = 0;
+    char rest = 0;
+    if (std::sscanf(where.c_str(), "block %d%c", &n, &rest) == 1 && n >= 1) return {ItemKind::Block, n - 1};
+    if (std::sscanf(where.c_str(), "creature %d%c", &n, &rest) == 1 && n >= 1) return {ItemKind::Creature, n - 1};
+    return {ItemKind::Start, -1};
+}
+
 int32_t snap(int32_t v, int32_t grid) {
     if (grid <= 1) return v;
     return static_cast<int32_t>(floorDiv(int64_t(v) + grid / 2, grid) * grid);

@@ -61,6 +61,10 @@ bool validItem(const Level& level, const Item& item);
 // order, then creatures, then the start.
 Selection itemsIn(const Level& level, const Rect& r);
 
+// The item a linter finding names by its place ("block 12", "creature 3"); {Start, -1}, which is
+// no item, for the others ("text 15", the whole file).
+Item findingItem(const std::string& where);
+
 // The nearest multiple of grid (ties upwards); grid 0 or 1 leaves v as it is.
 int32_t snap(int32_t v, int32_t grid);
 // The multiple of grid at or below v.
