@@ -3,9 +3,11 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 
 struct Image;
+struct SharedWindowImage;
 
 enum class PresentPath { Texture, Surface };
 
@@ -31,7 +33,10 @@ public:
     bool open(SDL_Window* window, const char* forced);
     void present(const Image& page);  // a 640x480 page
     void close();
-    ~Presenter() { close(); }
+    Presenter();
+    ~Presenter();
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
     PresentPath path() const { return path_; }
     const std::string& description() const { return description_; }  // the path and the renderer
 
@@ -44,6 +49,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<SharedWindowImage> shared_;  // the surface path's pixels on X11, else SDL's window surface
     PresentPath path_ = PresentPath::Texture;
     std::string description_;
 };
