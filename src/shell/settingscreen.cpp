@@ -128,5 +128,5 @@ void SETTINGSCREEN() {
     destroyImage(background);
     destroyImage(frame);
     forgetHeldKey(Key::Esc);  // the screen it returns to sees only a new press
-    SAVESETTINGS();
+    if (!SAVESETTINGS()) tellSaveFailure();
 }
