@@ -28,11 +28,12 @@ class Presenter {
 public:
     // Picks the path: `forced` ("texture" or "surface", as KOBLA_PRESENT says) when given,
     // else the texture where SDL's renderer is hardware-accelerated and the surface where it is
-    // not (SDL's software renderer, or OpenGL drawn by Mesa's llvmpipe, softpipe or swrast).
-    // False, with SDL's error set, when the window can show pages neither way.
+    // not (SDL's software renderer, OpenGL drawn by Mesa's llvmpipe, softpipe or swrast, or an X
+    // display without direct rendering, where no OpenGL is loaded at all). A path that cannot be
+    // opened gives way to the other; false, with SDL's error set, when neither opens.
     bool open(SDL_Window* window, const char* forced);
     void present(const Image& page);  // a 640x480 page
-    void close();
+    void close();  // the window stays
     Presenter();
     ~Presenter();
     Presenter(const Presenter&) = delete;
