@@ -714,7 +714,8 @@ void benchBlitter(bool quick) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(page.pixels.data(), SCREEN_WIDTH, SCREEN_HEIGHT, 32,
                                                              SCREEN_WIDTH * 4, SDL_PIXELFORMAT_ARGB8888);
     pixman_image_t* pixmanTarget = pixmanImage(PIXMAN_a8r8g8b8, SCREEN_WIDTH, SCREEN_HEIGHT, page.pixels.data());
-    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{64, 64}, std::pair{32, 32}}) {
+    for (const std::pair<int32_t, int32_t>& size : {std::pair{640, 480}, std::pair{64, 64}, std::pair{32, 32}}) {
+        const int32_t w = size.first, h = size.second;  // plain names: lambdas below capture them
         Image source = sourcePicture(w, h);
         const std::vector<SDL_Point> places = placesFor(w, h);
         for (const SdlBlit& b : SDL_BLITS) {
@@ -953,7 +954,7 @@ int main(int argc, char** argv) {
     const int64_t stressFrames = o.quick ? 20 : 500;
     if (!o.blitOnly) {
         const fs::path source = KOBLA_SOURCE_DIR;
-        std::vector<Level> levels = levelsIn("lev", source / "assets" / "demos", "lev/");
+        std::vector<Level> levels = levelsIn("lev", "demos", "lev/");
         for (Level& l : levelsIn(source / "tests" / "levels", source / "tests" / "levels", "tests/levels/"))
             levels.push_back(std::move(l));
         printHeading(("frame cost, detail " + std::to_string(o.detail)).c_str(), warmup, levelFrames);
