@@ -166,6 +166,58 @@ TEST_P(BlitLoops, EveryRowWidthAndPlaceBlendsByTheFormulas) {
     }
 }
 
+// A picture in runs of 5 to 20 pixels, each run wholly of alpha 0, wholly of the transparent colour,
+// or of random pixels: the runs that the loops pass over, cut anywhere by the groups of eight.
+Image inRuns(int32_t w, int32_t h, uint32_t seed) {
+    Image image = makeImage(w, h, 0);
+    uint32_t state = seed;
+    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    for (size_t i = 0; i < image.pixels.size();) {
+        const uint32_t kind = next() % 3;
+        for (size_t end = std::min(image.pixels.size(), i + 5 + next() % 16); i < end; ++i)
+            image.pixels[i] = kind == 0 ? next() & 0x00FFFFFF : kind == 1 ? (next() & 0xFF000000) | 0xFF00FF : next();
+    }
+    return image;
+}
+
+TEST_P(BlitLoops, RunsThatChangeNothingArePassedOverExactly) {
+    const Image source = inRuns(53, 7, 99), target = inRuns(60, 9, 5);
+    for (BlitMode mode : {BlitMode::Transparent, BlitMode::AlphaPerPixel, BlitMode::Additive})
+        for (int32_t alpha : {1, 100, 255}) {
+            Image result = target;
+            blit(&result, 3, 1, &source, mode, alpha);
+            for (int32_t py = 0; py < 9; ++py)
+                for (int32_t px = 0; px < 60; ++px) {
+                    const bool inside = px >= 3 && py >= 1 && py <= 7 && px < 56;
+                    ASSERT_EQ(at(result, px, py), inside ? referenceBlend(mode, at(source, px - 3, py - 1), at(target, px, py), alpha)
+                                                         : at(target, px, py))
+                        << "mode " << int(mode) << ", alpha " << alpha << ", pixel " << px << "," << py;
+                }
+        }
+}
+
+// The background's one pass: a copied picture and a blended one over it, against the two blits.
+TEST_P(BlitLoops, CopyThenAlphaLeavesWhatTheTwoBlitsLeave) {
+    const Image under = inRuns(70, 9, 3), over = inRuns(90, 8, 4);
+    struct Case { int32_t ux1, uy1, ux2, uy2, ox1, oy1, ox2, oy2; const char* what; } cases[] = {
+        {0, 0, 39, 5, 0, 0, 39, 5, "the same size as the target"},
+        {5, 1, 44, 6, 17, 2, 56, 7, "both from inside their pictures"},
+        {0, 0, 39, 5, -11, 0, 28, 5, "the blended one cut at its left edge"},
+        {0, 0, 39, 5, 60, 0, 99, 5, "the blended one cut at its right edge"},
+        {0, 0, 39, 5, 0, 0, 39, 2, "the blended one shorter"},
+        {0, 0, 39, 5, -50, 0, -41, 5, "the blended one wholly cut off"},
+        {40, 0, 79, 5, 0, 0, 39, 5, "the copied one narrower: two blits"},
+        {0, 5, 39, 9, 0, 0, 39, 5, "the copied one shorter: two blits"},
+    };
+    for (const Case& c : cases) {
+        Image expected = inRuns(40, 6, 8), result = expected;
+        blit(&expected, 0, 0, &under, c.ux1, c.uy1, c.ux2, c.uy2, BlitMode::Copy);
+        blit(&expected, 0, 0, &over, c.ox1, c.oy1, c.ox2, c.oy2, BlitMode::AlphaPerPixel);
+        blitCopyThenAlpha(&result, &under, c.ux1, c.uy1, c.ux2, c.uy2, &over, c.ox1, c.oy1, c.ox2, c.oy2);
+        EXPECT_EQ(result.pixels, expected.pixels) << c.what;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Clipping: every target pixel against a plain reference.
 
@@ -428,6 +480,55 @@ TEST_F(Drawing, LinesAndBoxesClipAtTheEdges) {
     image = makeImage(6, 5, 0);
     fillBox(&image, 2, 9, 3.5, 3, 1);
     EXPECT_EQ(picture(image), (std::vector<std::string>{"......", "......", "......", "..###.", "..###."}));
+}
+
+// Lines and circles that reach into the image from far off keep their slope and their shape.
+TEST_F(Drawing, FarOffLinesAndCirclesAreClippedExactly) {
+    struct LineCase {
+        double x1, y1, x2, y2;
+        int32_t (*row)(int32_t column);  // the one row lit in each column
+    } lines[] = {
+        {0, 0, 1e9, 5e8, [](int32_t c) { return (c + 1) / 2; }},
+        {1e9, 5e8, 0, 0, [](int32_t c) { return c / 2; }},  // halves round toward the end point
+        {-1e9, -5e8 + 10, 1e9, 5e8 + 10, [](int32_t c) { return 10 + (c + 1) / 2; }},
+        {-4e12, 4e12 + 90, 4e12, -4e12 + 90, [](int32_t c) { return 90 - c; }},
+    };
+    for (const LineCase& l : lines) {
+        Image image = makeImage(200, 120, 0);
+        drawLine(&image, l.x1, l.y1, l.x2, l.y2, 1);
+        for (int32_t x = 0; x < image.width; ++x)
+            for (int32_t y = 0; y < image.height; ++y)
+                ASSERT_EQ(at(image, x, y), y == l.row(x) ? 1u : 0u) << l.x1 << "," << l.y1 << " at " << x << "," << y;
+    }
+    Image image = makeImage(200, 120, 0);
+    drawLine(&image, 0, 0, 1e9, 5e8, 1);
+    EXPECT_EQ(at(image, 100, 50), 1u);
+    // Beyond 2^60 pixels a coordinate is held there: still a whole row, and a circle over everything.
+    image = makeImage(200, 120, 0);
+    drawLine(&image, -1e300, 7, 1e300, 7, 1);
+    for (int32_t x = 0; x < image.width; ++x)
+        for (int32_t y = 0; y < image.height; ++y) ASSERT_EQ(at(image, x, y), y == 7 ? 1u : 0u) << x << "," << y;
+    drawCircle(&image, 10, 10, 1e300, 1, true);
+    EXPECT_EQ(image.pixels, std::vector<uint32_t>(image.pixels.size(), 1u));
+
+    // Centre (-3e8, 24), radius 3e8 + 20: columns 0..20 are within the radius in every row, and
+    // the outline is column 20. Centre (32, -3e8), radius 3e8 + 10: rows 0..10, whole.
+    struct CircleCase {
+        double x, y, radius;
+        bool filled;
+        bool (*lit)(int32_t x, int32_t y);
+    } circles[] = {
+        {-3e8, 24, 3e8 + 20, true, [](int32_t x, int32_t) { return x <= 20; }},
+        {-3e8, 24, 3e8 + 20, false, [](int32_t x, int32_t) { return x == 20; }},
+        {32, -3e8, 3e8 + 10, true, [](int32_t, int32_t y) { return y <= 10; }},
+    };
+    for (const CircleCase& c : circles) {
+        image = makeImage(64, 48, 0);
+        drawCircle(&image, c.x, c.y, c.radius, 1, c.filled);
+        for (int32_t x = 0; x < image.width; ++x)
+            for (int32_t y = 0; y < image.height; ++y)
+                ASSERT_EQ(at(image, x, y), c.lit(x, y) ? 1u : 0u) << c.x << "," << c.y << " at " << x << "," << y;
+    }
 }
 
 TEST_F(Drawing, PixelsRoundHalfAwayFromZeroAndReadOutsideAsWhite) {

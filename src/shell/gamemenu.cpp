@@ -117,6 +117,7 @@ int32_t GAMEMENU() {
         showPage();
     }
     sleep(8 * GAMEDELAY);
+    forgetHeldKey(Key::Esc);  // an Esc that closed the menu and is still held does not open it again
     musicResume();
     return 0;
 }
@@ -127,7 +128,7 @@ void SAVEDIALOG(int32_t& PIPPLE, int32_t& TICKER) {
     if (PIPPLE < 4) {
         SETTING.SAVEGAME[PIPPLE].LEVELNAME = LEVELNAME;
         SETTING.SAVEGAME[PIPPLE].LEVELFILE = LEVFILENAME;
-        SAVESETTINGS();
+        if (!SAVESETTINGS()) tellSaveFailure();
     }
 }
 

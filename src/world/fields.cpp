@@ -3,8 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include "world/regularfile.h"
 #include "world/world.h"
 
 namespace {
@@ -47,12 +46,9 @@ size_t afterTerminator(const std::string& data, size_t pos) {
 
 }  // namespace
 
-bool FieldReader::open(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+int FieldReader::open(const std::string& path, FileKind kind) {
     pos_ = 0;
-    return true;
+    return readRegularFile(path, kind, data_);
 }
 
 void FieldReader::openText(std::string text) {
@@ -95,9 +91,11 @@ std::string FieldReader::text() {
 
 int32_t FieldReader::number() { return numberField(text()); }
 
+// Only blanks are skipped here: the field reader has already passed over the blanks and tabs
+// before a field, and a script's fixed-width field that starts with a tab holds no number.
 long double numberValue(std::string_view field) {
     size_t i = 0;
-    while (i < field.size() && isBlank(field[i])) ++i;
+    while (i < field.size() && field[i] == ' ') ++i;
     std::string_view s = field.substr(i);
     if (s.size() >= 2 && s[0] == '&') {
         switch (s[1]) {

@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "world/fields.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -285,7 +287,7 @@ private:
             else if (k.size() == 2 && k[0] == 's' && k[1] >= '1' && k[1] <= '4') d.sound[k[1] - '0'] = parseInt(where, v);
             else if (k == "at" || k == "px") continue;
             else {
-                auto a = std::find_if(std::begin(ANIM_KEYS), std::end(ANIM_KEYS), [&](const char* n) { return k == n; });
+                auto a = std::find_if(std::begin(ANIM_KEYS), std::end(ANIM_KEYS), [&key = k](const char* n) { return key == n; });
                 if (a == std::end(ANIM_KEYS)) fail(where, "unknown creature property " + k);
                 auto frames = parseList(where, v);
                 if (frames.size() > 16) fail(where, "an animation holds at most 16 frames");
@@ -530,13 +532,10 @@ private:
     std::string write() {
         std::ostringstream o;
         auto line = [&](const std::string& s) { o << s << '\n'; };
-        auto quoted = [](const std::string& s) {
-            return s.find(',') != std::string::npos || (!s.empty() && s[0] == '"') ? "\"" + s + "\"" : s;
-        };
         line("LEVEL");
-        line(quoted(name_));
-        line(quoted(far_));
-        line(quoted(near_));
+        line(quoteField(name_));
+        line(quoteField(far_));
+        line(quoteField(near_));
         line(num(static_cast<int>(blocks_.size())));
         line(num(startX_));
         line(num(startY_));
@@ -550,7 +549,7 @@ private:
             line("--------");
         }
         line("LEVEL DATA");
-        for (int k = 1; k <= 16; ++k) line(quoted(substitute("text " + std::to_string(k), leveldata_[k])));
+        for (int k = 1; k <= 16; ++k) line(quoteField(substitute("text " + std::to_string(k), leveldata_[k])));
         line("--------");
         line(num(static_cast<int>(creatures_.size())));
         for (size_t k = 0; k < creatures_.size(); ++k) {
