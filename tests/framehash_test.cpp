@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CampaignReplay{"two", "page: 38de7977b4425698 world: 608d21d0a5796f57"},
                     CampaignReplay{"three", "page: 10accd2ec0dd6268 world: c81a19d612f34516"},
                     CampaignReplay{"four", "page: 2785978983e3cf3a world: 59c8c05e9cae822b"},
-                    CampaignReplay{"five", "page: ec97cbdcb8c4428f world: f1a9a7ea20d4e726"},
+                    CampaignReplay{"five", "page: 479679db90234f05 world: 858f970990baae72"},
                     CampaignReplay{"six", "page: b962631c91b4b147 world: ade7b0a41eaf5f85"},
                     CampaignReplay{"seven", "page: 7bfed1febe6a3259 world: e76afa8560705efd"},
                     CampaignReplay{"eight", "page: de1db3bc70c2968a world: 11ccfb1ae0a80a16"},
