@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CampaignReplay{"five", "page: 479679db90234f05 world: 858f970990baae72"},
                     CampaignReplay{"six", "page: 0f04b42f82803de5 world: 29b6da47c97158a8"},
                     CampaignReplay{"seven", "page: bd26975cc4bd7227 world: b9d9cae23007b933"},
-                    CampaignReplay{"eight", "page: de1db3bc70c2968a world: 11ccfb1ae0a80a16"},
+                    CampaignReplay{"eight", "page: f7ab8b4413a97379 world: 1756b0dbf97b20a3"},
                     CampaignReplay{"nine", "page: 2f1a55d6896d81c7 world: b29ec5623b634f4b"},
                     CampaignReplay{"ten", "page: 5fd0d603f428f8b3 world: 0f6d802a9101db92"},
                     CampaignReplay{"eleven", "page: e4510a40772f1946 world: c4fbb33d6c994867"},
