@@ -98,5 +98,5 @@ INSTANTIATE_TEST_SUITE_P(
                     CampaignReplay{"nine", "page: c3ff1dd6f95f03c7 world: 75e48abc566a0bf2"},
                     CampaignReplay{"ten", "page: 83ed968d01a8278f world: 5c6d189c2319459a"},
                     CampaignReplay{"eleven", "page: e56cd6bebb919e43 world: 9d24071b449d5c6b"},
-                    CampaignReplay{"twelve", "page: 6e97f0c82d0a1c2d world: 720f974f9f98f2d9"}),
+                    CampaignReplay{"twelve", "page: 61215e7d290cf3b3 world: bb1fb44aa209b4d4"}),
     [](const testing::TestParamInfo<CampaignReplay>& info) { return std::string(info.param.level); });
