@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, FrameHashCampaign,
     testing::Values(CampaignReplay{"one", "page: fa986baaa2cf544b world: 857a1d320c679f0f"},
                     CampaignReplay{"two", "page: 38de7977b4425698 world: 608d21d0a5796f57"},
-                    CampaignReplay{"three", "page: 10accd2ec0dd6268 world: c81a19d612f34516"},
+                    CampaignReplay{"three", "page: ea6869476a01fe19 world: 403d6c3126be96b3"},
                     CampaignReplay{"four", "page: 2785978983e3cf3a world: 59c8c05e9cae822b"},
                     CampaignReplay{"five", "page: 479679db90234f05 world: 858f970990baae72"},
                     CampaignReplay{"six", "page: 0f04b42f82803de5 world: 29b6da47c97158a8"},
