@@ -204,7 +204,9 @@ TEST_F(Campaign, EverySignAndNoteFitsItsBubbleInFinishedSentences) {
     ASSERT_FALSE(campaign->bubbleTexts.empty());
     const std::set<std::string> names = {"Kobla", "Left", "Right", "Up", "Down", "Ctrl", "Space",
                                          "Esc", "UP", "DOWN", "SHIFT"};
-    for (const auto& [where, text] : campaign->bubbleTexts) {
+    for (const auto& entry : campaign->bubbleTexts) {
+        const std::string& where = entry.first;
+        const std::string& text = entry.second;  // a plain name: the lambda below captures it
         SCOPED_TRACE(where + ": " + text);
         int32_t breaks = 0, right = 0, bottom = 0;
         bool splitsWord = false;
