@@ -10,6 +10,7 @@
 #include "platform/png.h"
 #include "render/draw.h"
 #include "render/quit.h"
+#include "world/regularfile.h"
 
 namespace {
 
@@ -171,14 +172,12 @@ bool parseDemo(const std::string& text, std::vector<DemoStep>& steps, std::strin
 }
 
 bool loadDemoFile(const std::string& path, std::vector<DemoStep>& steps, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the demo file";
+    std::string text;
+    if (const int failure = readRegularFile(path, FileKind::Demo, text); failure != 0) {
+        error = path + ": cannot read the demo file: " + fileFailure(failure, FileKind::Demo);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!parseDemo(text.str(), steps, error)) {
+    if (!parseDemo(text, steps, error)) {
         error = path + ": " + error;
         return false;
     }

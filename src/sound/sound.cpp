@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <vector>
 #include "sound/audiosystem.h"
+#include "sound/songbytes.h"
+#include "world/regularfile.h"
 #include "world/world.h"
 
 int32_t AUDIO_RATE = 22050;
@@ -32,6 +34,7 @@ namespace {
 
 bool opened = false;
 std::vector<Mix_Chunk*> loadedEffects;  // every effect loaded, each once, to be freed once
+std::string musicBytes;                 // the song MUSICA plays from, kept while it lives
 
 // The catalogue, in loading order.
 struct CatalogueEntry {
@@ -61,8 +64,9 @@ const CatalogueEntry CATALOGUE[] = {
 
 // One effect, loaded whole from its file; null when audio is off or the file does not load.
 SoundHandle loadEffect(const char* path) {
-    if (!opened) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1);
+    std::string bytes;
+    if (!opened || readRegularFile(path, FileKind::Sound, bytes) != 0) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (chunk) loadedEffects.push_back(chunk);
     return chunk;
 }
@@ -152,7 +156,9 @@ void setMusicVolume(int32_t volume) {
 
 void musicLoad(const std::string& path) {
     musicFree();
-    if (opened) MUSICA = Mix_LoadMUS(path.c_str());
+    if (!opened) return;
+    musicBytes = readSong(path);
+    if (!musicBytes.empty()) MUSICA = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicBytes.data(), static_cast<int>(musicBytes.size())), 1);
 }
 
 void musicPlay() {
@@ -186,6 +192,7 @@ void musicFree() {
         Mix_FreeMusic(MUSICA);
     }
     MUSICA = nullptr;
+    musicBytes = std::string();
 }
 
 bool musicPlayingOrFading() { return opened && (Mix_PlayingMusic() != 0 || Mix_FadingMusic() != MIX_NO_FADING); }
