@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -101,7 +102,22 @@ TEST(Bench, QuickRunPrintsEveryCase) {
     }
     EXPECT_EQ(lineOf(run.output, "AlphaBlend / blend, surface alpha 128").find("within"), std::string::npos)
         << "SDL2 averages at alpha 128: the row has no goal";
-    EXPECT_FALSE(lineOf(run.output, "presenting").empty()) << run.output;
+
+    // level one's real frames through both present paths: work, show, sleep, fps, design rate, their ratio
+    ASSERT_FALSE(lineOf(run.output, "real frames of lev/one.lvl (demo)").empty()) << run.output;
+    for (const char* path : {"texture, ", "surface, "}) {
+        const std::string line = lineOf(run.output, path);
+        ASSERT_FALSE(line.empty()) << path << "\n" << run.output;
+        std::istringstream words(line);
+        std::vector<std::string> all{std::istream_iterator<std::string>(words), {}};
+        ASSERT_GE(all.size(), 6u) << line;
+        std::vector<double> figures;
+        for (size_t w = all.size() - 6; w < all.size(); ++w) figures.push_back(std::stod(all[w]));
+        for (double v : figures) EXPECT_GT(v, 0) << line;
+        EXPECT_NEAR(figures[5], figures[3] / figures[4], 0.01) << "the ratio is fps / design rate: " << line;
+        EXPECT_GE(figures[2], 1000.0 * GAMEDELAY) << "the sleep between frames was not real: " << line;
+        EXPECT_LT(figures[3], 1000.0 / GAMEDELAY) << line;
+    }
 }
 
 TEST(Bench, StressLevelHoldsWhatItPromises) {

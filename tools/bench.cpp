@@ -1,4 +1,5 @@
-// kobla-bench: the frame cost of every level, of two stress levels and of each step of a frame, and our blitter against SDL2 and pixman.
+// kobla-bench: the frame cost of every level, of two stress levels and of each step of a frame, our blitter
+// against SDL2 and pixman, and level one's frames as a player gets them through each present path.
 #include <SDL.h>
 #include <pixman.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "game/game.h"
 #include "game/player.h"
 #include "platform/headless.h"
+#include "platform/present.h"
 #include "render/draw.h"
 #include "render/layers.h"
 #include "render/render.h"
@@ -52,7 +54,7 @@ double microseconds(Clock::duration d) { return std::chrono::duration<double, st
 
 struct Options {
     bool quick = false;       // a few frames of every case, to show that it works
-    bool blitOnly = false;    // only the blitter and the presenting
+    bool blitOnly = false;    // only the blitter
     bool hash = false;        // print the frame and world hashes of one replay
     int64_t frames = 0;       // 0: the default of the case
     int32_t detail = 2;
@@ -765,45 +767,82 @@ void benchBlitter(bool quick) {
     SDL_FreeSurface(target);
 }
 
-// What the SDL2 driver does to show a page (texture update, clear, copy, present; no vsync), with
-// the same window, renderer and texture settings, under the display there is or SDL's dummy one.
-void benchPresent(bool quick) {
+// ---------------------------------------------------------------------------------------------
+// Frames as a player gets them: level one with its demo, a real sleep of GAMEDELAY between frames
+// (so the caches are as cold as in the game), and each page shown through a present path in a
+// window of the size the game opens, under the display there is or SDL's dummy one.
+
+struct RealFrames {
+    std::vector<double> work, present, sleep, whole;  // microseconds a frame: the game's frame, showing it, the
+                                                      // sleep as it really lasted, all of it
+};
+
+RealFrames realFrames(const Level& level, uint64_t seed, Presenter& presenter, int64_t warmup, int64_t frames) {
+    RealFrames r;
+    keepVisiblePage(false);  // as under the SDL2 driver: the work page is shown, not copied
+    Clock::time_point last = Clock::now();
+    playLevel(level, seed, [&](int64_t shown) {
+        const Clock::time_point worked = Clock::now();
+        presenter.present(*workPage());
+        const Clock::time_point presented = Clock::now();
+        SDL_PumpEvents();
+        SDL_Delay(Uint32(GAMEDELAY));
+        const Clock::time_point end = Clock::now();
+        if (shown > warmup) {
+            r.work.push_back(microseconds(worked - last));
+            r.present.push_back(microseconds(presented - worked));
+            r.sleep.push_back(microseconds(end - presented));
+            r.whole.push_back(microseconds(end - last));
+        }
+        last = end;
+        return int64_t(r.whole.size()) < frames;
+    });
+    keepVisiblePage(true);
+    return r;
+}
+
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / double(v.size());
+}
+
+// One line a present path: medians of the work, the present and the sleep (which a busy machine
+// stretches), then the frames a second that resulted, the design rate 1000 / (GAMEDELAY + work)
+// and their ratio.
+void benchRealFrames(const Level& level, uint64_t seed, bool quick) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::printf("\npresenting: no video (%s)\n", SDL_GetError());
+        std::printf("\nreal frames: no video (%s)\n", SDL_GetError());
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("kobla-bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH,
-                                          SCREEN_HEIGHT, 0);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                        SCREEN_WIDTH, SCREEN_HEIGHT)
-                                    : nullptr;
-    if (texture) {
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer, &info);
-        const Image page = sourcePicture(SCREEN_WIDTH, SCREEN_HEIGHT);
-        std::vector<double> times;
-        for (int f = 0; f < (quick ? 10 : 300); ++f) {
-            const Clock::time_point start = Clock::now();
-            SDL_UpdateTexture(texture, nullptr, page.pixels.data(), SCREEN_WIDTH * 4);
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderClear(renderer);
-            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-            SDL_RenderPresent(renderer);
-            times.push_back(microseconds(Clock::now() - start));
+    const int scale = windowScale();
+    const int64_t warmup = quick ? 5 : 100, frames = quick ? 20 : 1000;
+    std::printf("\nreal frames of %s, %s video, window %dx%d, sleep %d ms   (%lld frames after %lld of warm-up)\n",
+                level.name.c_str(), SDL_GetCurrentVideoDriver(), scale * SCREEN_WIDTH, scale * SCREEN_HEIGHT,
+                GAMEDELAY, static_cast<long long>(frames), static_cast<long long>(warmup));
+    std::printf("  %-50s %8s %8s %8s %7s %7s %6s\n", "present path", "work us", "show us", "sleep us", "fps", "design",
+                "ratio");
+    for (const char* path : {"texture", "surface"}) {
+        SDL_Window* window = SDL_CreateWindow("kobla-bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                              scale * SCREEN_WIDTH, scale * SCREEN_HEIGHT,
+                                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        Presenter presenter;
+        if (!window || !presenter.open(window, path) || presenter.description().rfind(path, 0) != 0) {
+            std::printf("  %-50s %s\n", path, SDL_GetError());
+        } else {
+            const RealFrames r = realFrames(level, seed, presenter, warmup, frames);
+            const double fps = 1e6 / mean(r.whole), design = 1000 / (GAMEDELAY + mean(r.work) / 1000);
+            std::printf("  %-50s %8.0f %8.0f %8.0f %7.1f %7.1f %6.2f\n", presenter.description().c_str(),
+                        figuresOf(r.work).median, figuresOf(r.present).median, figuresOf(r.sleep).median, fps, design,
+                        fps / design);
         }
-        printHeading("presenting a page", 0, int64_t(times.size()));
-        printFigures(std::string("  SDL2 driver: ") + SDL_GetCurrentVideoDriver() + " video, " + info.name + " renderer",
-                     figuresOf(times));
-    } else {
-        std::printf("\npresenting: %s\n", SDL_GetError());
+        presenter.close();
+        if (window) SDL_DestroyWindow(window);
     }
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
+    std::fflush(stdout);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -949,6 +988,9 @@ int main(int argc, char** argv) {
         if (!benchCrowded(o, warmup, stressFrames)) return 1;
     }
     benchBlitter(o.quick);
-    benchPresent(o.quick);
+    if (!o.blitOnly) {
+        const Level one{"lev/one.lvl (demo)", "lev/one.lvl", demoFor(fs::path(KOBLA_SOURCE_DIR) / "assets" / "demos" / "one.demo"), nullptr};
+        benchRealFrames(one, o.seed, o.quick);
+    }
     return 0;
 }

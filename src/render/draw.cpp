@@ -19,6 +19,7 @@
 namespace {
 
 Image pages[2];
+bool visibleKept = true;  // showPage copies the work page into the visible page
 int workIndex = 1;
 int visibleIndex = 0;
 double lastCircleX = 0, lastCircleY = 0;  // centre of the circle drawn last, for the relative form
@@ -460,11 +461,14 @@ void setPages(int work, int visible) {
     if (visible == 0 || visible == 1) visibleIndex = visible;
 }
 
+// The driver shows the work page, which holds the same picture; the copy is only for readers.
 void showPage() {
-    if (workIndex != visibleIndex) page(visibleIndex)->pixels = page(workIndex)->pixels;
-    driverPresent(*page(visibleIndex));
+    if (visibleKept && workIndex != visibleIndex) page(visibleIndex)->pixels = page(workIndex)->pixels;
+    driverPresent(*page(workIndex));
     driverPumpEvents();
 }
+
+void keepVisiblePage(bool keep) { visibleKept = keep; }
 
 Image* workPage() { return page(workIndex); }
 Image* visiblePage() { return page(visibleIndex); }

@@ -32,6 +32,10 @@ void setPages(int work, int visible);
 void showPage();                    // copies the work page to the visible page and presents it
 Image* workPage();
 Image* visiblePage();
+// Whether showPage also copies the work page into the visible page (the default), for those that
+// read the visible page back: tests and tools. The SDL2 driver, under a game that never reads it,
+// turns the copy off and has the work page shown.
+void keepVisiblePage(bool keep);
 void setWindowTitle(const std::string& title);  // at most 127 characters kept
 
 // Images. Handles are plain pointers; null is "no image" and every operation on it does nothing.
