@@ -34,7 +34,9 @@ namespace {
 
 bool opened = false;
 std::vector<Mix_Chunk*> loadedEffects;  // every effect loaded, each once, to be freed once
-std::string musicBytes;                 // the song MUSICA plays from, kept while it lives
+// The song MUSICA plays from, kept while it lives. Never destroyed: a tool that ends without
+// closing the audio leaves the mixer's thread decoding it while the process runs its exit.
+std::string& musicBytes = *new std::string;
 
 // The catalogue, in loading order.
 struct CatalogueEntry {
