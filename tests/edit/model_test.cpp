@@ -44,6 +44,7 @@ Level sample() {
 class EditModel : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        std::filesystem::current_path(KOBLA_GAME_DIR);  // the sprite sheets and pictures
         SETTING = SETTINGS{};
         leaveSettingsFileAlone();
         startGame(false);
@@ -364,10 +365,7 @@ TEST_F(EditModel, ItemsArePickedTopmostLast) {
 // The view shows the game's own frame: at 1x its pixels away from the overlays are those of the
 // game's background and block passes at the same camera, and at 1/2 every other pixel of them.
 TEST_F(EditModel, TheViewShowsTheGamesOwnPasses) {
-    const std::string cwd = std::filesystem::current_path();
-    std::filesystem::current_path(KOBLA_GAME_DIR);  // the sprite sheets and pictures
-    SETTING.BGDETAIL = 2;
-    startGame(false);
+    SETTING.BGDETAIL = 2;  // both background layers
     Level level;
     std::string error;
     ASSERT_TRUE(readLevelFile("lev/one.lvl", level, error)) << error;
@@ -404,7 +402,6 @@ TEST_F(EditModel, TheViewShowsTheGamesOwnPasses) {
         EXPECT_EQ(same, compared) << "zoom " << zoom;
     }
     destroyImage(target);
-    std::filesystem::current_path(cwd);
 }
 
 // The real editor redraws a level of 512 blocks at 1/4 (on SDL's dummy video: no window needed)
