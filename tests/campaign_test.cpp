@@ -211,7 +211,7 @@ TEST_F(Campaign, EverySignAndNoteFitsItsBubbleInFinishedSentences) {
         int32_t breaks = 0, right = 0, bottom = 0;
         bool splitsWord = false;
         size_t at = 0;
-        layOutText(text, 16, 10, [&](char, int32_t x, int32_t y) {
+        layOutText(text, 16, 10, [&, &text = text](char, int32_t x, int32_t y) {
             while (text[at] == '/') ++breaks, ++at;
             ++at;
             splitsWord = splitsWord || y != 10 + 12 * breaks;
