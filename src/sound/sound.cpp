@@ -1,17 +1,18 @@
-// Sound effects and music through SDL_mixer: the catalogue, fixed channels, positional sound, music.
+// Sound effects and music over the audio backend: the catalogue, fixed channels, positional sound, music.
 #include "sound/sound.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <vector>
+#include "sound/audio.h"
 #include "sound/audiosystem.h"
 #include "world/world.h"
 
 int32_t AUDIO_RATE = 22050;
-uint16_t AUDIO_FORMAT = AUDIO_S16LSB;
+uint16_t AUDIO_FORMAT = 0x8010;  // SDL's AUDIO_S16LSB
 int32_t AUDIO_CHANNELS = 2;
 int32_t AUDIO_BUFFERS = 512;
 
@@ -26,12 +27,12 @@ SoundHandle BOUNCE, COLLECTVIAL, COLLECTFLASK, COLLECTKEY, FLYING, TELEPORTING, 
     ROCKSOUND, SPRINGSOUND, ETHERSOUND, FLIPSWITCHON, FLIPSWITCHOFF, PLAYERHURTSOUND, FOUNDALLSOUND, FLASKFILL;
 SoundHandle ENTSOUND[17];
 SoundHandle ENTPLAY;
-_Mix_Music* MUSICA;
+AudioMusic* MUSICA;
 
 namespace {
 
 bool opened = false;
-std::vector<Mix_Chunk*> loadedEffects;  // every effect loaded, each once, to be freed once
+std::vector<AudioEffect*> loadedEffects;  // every effect loaded, each once, to be freed once
 
 // The catalogue, in loading order.
 struct CatalogueEntry {
@@ -59,22 +60,33 @@ const CatalogueEntry CATALOGUE[] = {
     {&ENTSOUND[13], "snd/batawake.wav"},
 };
 
-// One effect, loaded whole from its file; null when audio is off or the file does not load.
-SoundHandle loadEffect(const char* path) {
-    if (!opened) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1);
-    if (chunk) loadedEffects.push_back(chunk);
-    return chunk;
+// A sound or music file, read whole for binary; false when it cannot be read or is empty.
+bool readSoundFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream whole;
+    if (!in || !(whole << in.rdbuf())) return false;
+    const std::string text = whole.str();
+    bytes.assign(text.begin(), text.end());
+    return true;
 }
 
-// Only the mixing channels themselves, while audio is open: SDL_mixer reads -1 (and other
+// One effect, loaded whole from its file; null when audio is off or the file does not load.
+SoundHandle loadEffect(const char* path) {
+    std::vector<uint8_t> bytes;
+    if (!opened || !readSoundFile(path, bytes)) return nullptr;
+    AudioEffect* effect = audioLoadEffect(bytes, path);
+    if (effect) loadedEffects.push_back(effect);
+    return effect;
+}
+
+// Only the mixing channels themselves, while audio is open: the backend reads -1 (and other
 // negatives) as "any channel".
-bool mixingChannel(int32_t channel) { return opened && channel >= 0 && channel < Mix_AllocateChannels(-1); }
+bool mixingChannel(int32_t channel) { return opened && channel >= 0 && channel < audioChannelCount(); }
 
 }  // namespace
 
 bool openAudio() {
-    if (Mix_OpenAudio(AUDIO_RATE, AUDIO_FORMAT, AUDIO_CHANNELS, AUDIO_BUFFERS) != 0) {
+    if (!audioOpenDevice(AUDIO_RATE, AUDIO_FORMAT, AUDIO_CHANNELS, AUDIO_BUFFERS)) {
         std::printf("Unable to initialise audio.\n");
         std::fflush(stdout);
         opened = false;
@@ -85,8 +97,6 @@ bool openAudio() {
 }
 
 bool audioOpen() { return opened; }
-
-void initAudioSubsystem() { SDL_InitSubSystem(SDL_INIT_AUDIO); }
 
 void loadSounds() {
     freeSounds();
@@ -102,7 +112,7 @@ void loadSounds() {
 }
 
 void freeSounds() {
-    for (Mix_Chunk* chunk : loadedEffects) Mix_FreeChunk(chunk);
+    for (AudioEffect* effect : loadedEffects) audioFreeEffect(effect);
     loadedEffects.clear();
     for (const CatalogueEntry& e : CATALOGUE) *e.handle = nullptr;
     for (SoundHandle& h : ENTSOUND) h = nullptr;
@@ -111,11 +121,9 @@ void freeSounds() {
 
 void closeAudio() {
     if (!opened) return;
-    Mix_CloseAudio();
+    audioCloseDevice();
     opened = false;
 }
-
-void quitSdl() { SDL_Quit(); }
 
 int32_t soundVolumeAt(int32_t WHEREX, int32_t WHEREY) {
     long double dx = WHEREX - (PLAYER.XPOS + PLAYER.WIDTH / 2.0L);
@@ -126,66 +134,63 @@ int32_t soundVolumeAt(int32_t WHEREX, int32_t WHEREY) {
 
 void PLAYSOUND(int32_t WHEREX, int32_t WHEREY) {
     if (!ENTPLAY) return;
-    Mix_VolumeChunk(ENTPLAY, soundVolumeAt(WHEREX, WHEREY));
+    audioSetEffectVolume(ENTPLAY, soundVolumeAt(WHEREX, WHEREY));
     playSound(ENTPLAY);
 }
 
 void playSound(SoundHandle sound) {
-    if (opened && sound) Mix_PlayChannel(-1, sound, 0);
+    if (opened && sound) audioPlay(sound, -1);
 }
 
 void playSoundOnChannel(SoundHandle sound, int32_t channel) {
-    if (sound && mixingChannel(channel) && Mix_Playing(channel) == 0) Mix_PlayChannel(channel, sound, 0);
+    if (sound && mixingChannel(channel) && !audioChannelPlaying(channel)) audioPlay(sound, channel);
 }
 
-bool channelPlaying(int32_t channel) { return mixingChannel(channel) && Mix_Playing(channel) != 0; }
+bool channelPlaying(int32_t channel) { return mixingChannel(channel) && audioChannelPlaying(channel); }
 
-int32_t soundEffectVolume(SoundHandle sound) { return sound ? Mix_VolumeChunk(sound, -1) : 0; }
+int32_t soundEffectVolume(SoundHandle sound) { return sound ? audioEffectVolume(sound) : 0; }
 
 void setSoundVolume(int32_t volume) {
-    if (opened) Mix_Volume(-1, std::clamp(volume, 0, MIX_MAX_VOLUME));
+    if (opened) audioSetChannelVolume(std::clamp(volume, 0, 128));
 }
 
 void setMusicVolume(int32_t volume) {
-    if (opened) Mix_VolumeMusic(std::clamp(volume, 0, MIX_MAX_VOLUME));
+    if (opened) audioSetMusicVolume(std::clamp(volume, 0, 128));
 }
 
 void musicLoad(const std::string& path) {
     musicFree();
-    if (opened) MUSICA = Mix_LoadMUS(path.c_str());
+    std::vector<uint8_t> bytes;
+    if (opened && readSoundFile(path, bytes)) MUSICA = audioLoadMusic(bytes, path);
 }
 
 void musicPlay() {
-    if (opened && MUSICA) Mix_PlayMusic(MUSICA, -1);
+    if (opened && MUSICA) audioPlayMusic(MUSICA, -1, 0);
 }
 
 void musicFadeIn(int32_t milliseconds) {
-    if (opened && MUSICA) Mix_FadeInMusic(MUSICA, -1, milliseconds);
+    if (opened && MUSICA) audioPlayMusic(MUSICA, -1, milliseconds);
 }
 
 void musicFadeOut(int32_t milliseconds) {
-    if (opened) Mix_FadeOutMusic(milliseconds);
+    if (opened) audioFadeOutMusic(milliseconds);
 }
 
 void musicPause() {
-    if (opened) Mix_PauseMusic();
+    if (opened) audioPauseMusic();
 }
 
 void musicResume() {
-    if (opened) Mix_ResumeMusic();
+    if (opened) audioResumeMusic();
 }
 
 void musicHalt() {
-    if (opened) Mix_HaltMusic();
+    if (opened) audioHaltMusic();
 }
 
-// Halted first: SDL_mixer would otherwise wait for a fade-out to end before freeing.
 void musicFree() {
-    if (MUSICA) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(MUSICA);
-    }
+    if (MUSICA) audioFreeMusic(MUSICA);
     MUSICA = nullptr;
 }
 
-bool musicPlayingOrFading() { return opened && (Mix_PlayingMusic() != 0 || Mix_FadingMusic() != MIX_NO_FADING); }
+bool musicPlayingOrFading() { return opened && audioMusicPlayingOrFading(); }
