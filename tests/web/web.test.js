@@ -1,0 +1,193 @@
+// The web build in headless Chromium over a local server: the title, a campaign demo that gives
+// kobla-replay's result and pages, a level started by a key, music and a jump reaching Web Audio,
+// and a saved game that survives a reload. Run by `make test-web` (KOBLA_WEB: the web build,
+// KOBLA_GAME: the native game folder).
+"use strict";
+const test = require("node:test");
+const assert = require("node:assert");
+const { execFileSync } = require("node:child_process");
+const fs = require("node:fs"), os = require("node:os"), path = require("node:path"), zlib = require("node:zlib");
+const { chromium } = require("playwright-core");
+const { serve } = require("../../web/serve.js");
+
+const ROOT = path.resolve(__dirname, "../..");
+const WEB = path.resolve(process.env.KOBLA_WEB || path.join(ROOT, "build-web"));
+const GAME = path.resolve(process.env.KOBLA_GAME || path.join(ROOT, "build/game"));
+const DEMO = "one", SEED = 1, HASHED_FRAMES = [1, 250, 600];
+
+let server, browser, page, address, scratch;
+
+// Chromium from PATH, as Debian installs it.
+function chromiumPath() {
+  for (const dir of (process.env.PATH || "").split(":"))
+    for (const name of ["chromium", "chromium-browser"])
+      if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
+  throw new Error("no chromium on PATH (scripts/deps web installs it)");
+}
+
+// FNV-1a over the red, green and blue bytes of a PNG that kobla-replay wrote (8-bit RGB, rows
+// unfiltered), as the page hashes its own pages.
+function pngHash(file) {
+  const bytes = fs.readFileSync(file);
+  const width = bytes.readUInt32BE(16), height = bytes.readUInt32BE(20);
+  const idat = [];
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at), type = bytes.toString("latin1", at + 4, at + 8);
+    if (type === "IDAT") idat.push(bytes.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat)), stride = width * 3 + 1;
+  let h = 2166136261;
+  for (let y = 0; y < height; ++y) {
+    assert.strictEqual(raw[y * stride], 0, "unfiltered rows");
+    for (let i = y * stride + 1; i < (y + 1) * stride; ++i) h = Math.imul(h ^ raw[i], 16777619) >>> 0;
+  }
+  return h.toString(16).padStart(8, "0");
+}
+
+// Waits until fn (run in the page) is true, polling.
+const until = (fn, arg, timeout = 60000) => page.waitForFunction(fn, arg, { timeout, polling: 50 });
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const frames = () => page.evaluate(() => kobla.frames);
+const audioLog = () => page.evaluate(() => koblaAudio.log);
+
+// kobla.cfg as IndexedDB holds it, or null.
+const storedSettings = () => page.evaluate(() => new Promise((resolve) => {
+  const open = indexedDB.open("/kobla");
+  open.onerror = () => resolve(null);
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains("FILE_DATA")) return resolve(null);
+    const get = db.transaction("FILE_DATA").objectStore("FILE_DATA").get("/kobla/kobla.cfg");
+    get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
+    get.onerror = () => resolve(null);
+  };
+}));
+
+// Loads the page and waits for the title's first frame; ms from the start of loading to it.
+async function openTitle(query = "") {
+  await page.goto(address + query);
+  await until(() => kobla.frames > 0 && document.title === "~ Kobla ~");
+  return page.evaluate(() => kobla.firstFrameAt);
+}
+
+// A key tapped as a player taps it: down and up at once, shorter than a frame.
+const tap = (key) => page.keyboard.press(key);
+
+test.before(async () => {
+  for (const file of ["index.html", "kobla.js", "kobla.wasm", "kobla.data.gz"])
+    assert.ok(fs.existsSync(path.join(WEB, file)), WEB + "/" + file + " is missing: make web");
+  server = await serve(WEB, 0);
+  address = "http://127.0.0.1:" + server.address().port + "/";
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), "kobla-web-"));
+  browser = await chromium.launchPersistentContext(path.join(scratch, "profile"), {
+    executablePath: chromiumPath(), headless: true,
+    args: ["--headless", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
+           "--disable-sync", "--no-first-run"],
+  });
+  page = browser.pages()[0] || await browser.newPage();
+  page.on("pageerror", (error) => console.log("page error: " + error.message));
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+test("the title appears, drawn, under the game's window title", async () => {
+  const firstFrameMs = await openTitle();
+  const shown = await frames();
+  await pause(1000);
+  assert.ok(await frames() > shown, "the title keeps drawing");
+  const sizes = ["kobla.wasm", "kobla.js", "kobla.data.gz"].map((f) => fs.statSync(path.join(WEB, f)).size);
+  console.log(`figures: first title frame after ${Math.round(firstFrameMs)} ms; download ` +
+              `${(sizes.reduce((a, b) => a + b) / 1e6).toFixed(1)} MB (wasm ${(sizes[0] / 1e6).toFixed(2)}, ` +
+              `js ${(sizes[1] / 1e6).toFixed(2)}, data gzipped ${(sizes[2] / 1e6).toFixed(1)})`);
+  // A real picture, not a blank canvas: many colours on the title.
+  const colours = await page.evaluate(() => {
+    const data = kobla.canvas.getContext("2d").getImageData(0, 0, 640, 480).data, seen = new Set();
+    for (let i = 0; i < data.length; i += 4) seen.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    return seen.size;
+  });
+  assert.ok(colours > 50, `only ${colours} colours on the title`);
+});
+
+test("a campaign demo in the page gives kobla-replay's result and pages", async () => {
+  const shots = HASHED_FRAMES.map((f) => ["--shot", `${f}:${path.join(scratch, f + ".png")}`]).flat();
+  const demoFile = path.join(ROOT, "assets/demos", DEMO + ".demo"), level = `lev/${DEMO}.lvl`;
+  const native = execFileSync("./kobla-replay", ["--seed", String(SEED), ...shots, level, demoFile],
+                              { cwd: GAME, encoding: "utf8" }).trim();
+  assert.match(native, /^result: 1 /, "the demo wins its level natively");
+  const started = process.hrtime.bigint();
+  execFileSync("./kobla-replay", ["--seed", String(SEED), level, demoFile], { cwd: GAME });
+  const nativeSeconds = Number(process.hrtime.bigint() - started) / 1e9;
+
+  await page.goto(address + `?demo=${DEMO}&seed=${SEED}&hash=${HASHED_FRAMES.join(",")}`);
+  await until(() => kobla.frames > 0);
+  const webStart = await page.evaluate(() => performance.now());
+  await until(() => kobla.output.some((line) => line.startsWith("result:")), null, 300000);
+  const webSeconds = (await page.evaluate(() => performance.now()) - webStart) / 1000;
+  const output = await page.evaluate(() => kobla.output);
+  assert.strictEqual(output.find((line) => line.startsWith("result:")), native);
+  for (const f of HASHED_FRAMES)
+    assert.ok(output.includes(`page ${f}: ${pngHash(path.join(scratch, f + ".png"))}`),
+              `frame ${f} differs from the native one: ${output.join(" | ")}`);
+  const count = Number(/frames: (\d+)/.exec(native)[1]);
+  console.log(`figures: demo ${DEMO} (${count} frames) at ${Math.round(count / webSeconds)} pages/s in the ` +
+              `page, ${Math.round(count / nativeSeconds)} natively headless: ` +
+              `${(nativeSeconds / webSeconds).toFixed(2)} of native speed`);
+});
+
+test("keys start a level, music and a jump reach Web Audio, a save survives a reload", async () => {
+  await openTitle();
+  assert.strictEqual(await storedSettings(), null, "a new player has nothing stored");
+  await pause(1500);  // the title's fade in
+  await tap("Enter");  // Play
+  await until(() => koblaAudio.log.some((e) => e.kind === "music" && e.action === "play" && e.state === "running"));
+  const level = (await audioLog()).find((e) => e.action === "play").name;
+  assert.notStrictEqual(level, "snd/mus/kobla01.ogg", "the level's own music, not the title's");
+  await until(() => koblaAudio.level() > 0.001, null, 10000);  // heard: samples leave for the speakers
+
+  const before = await frames(), t0 = Date.now();
+  await pause(2000);
+  console.log(`figures: ${Math.round(((await frames()) - before) / ((Date.now() - t0) / 1000))} pages/s in play`);
+
+  await tap("Control");  // a tap shorter than a frame still jumps
+  await until(() => koblaAudio.log.some((e) => e.kind === "effect" && e.name === "snd/jump.wav" &&
+                                             e.state === "running"), null, 5000);
+
+  await tap("Escape");                 // the in-game menu, its first item Save
+  await until(() => koblaAudio.log.some((e) => e.action === "pause"), null, 5000);
+  await pause(800);                    // the menu's keys act from its 16th pass on
+  await tap("Enter");                  // the save dialog, slot 1 highlighted
+  await pause(800);
+  await tap("Enter");                  // saved
+  await until(() => koblaAudio.log.some((e) => e.action === "resume"), null, 5000);
+  let stored = null;
+  for (let i = 0; i < 100 && !(stored && stored.split("\n")[6]); ++i) {
+    await pause(100);
+    stored = await storedSettings();
+  }
+  assert.ok(stored, "slot 1 reaches IndexedDB");
+  const lines = stored.split("\n");
+  assert.match(lines[6], /\.lvl$/, "slot 1 names its level file: " + JSON.stringify(lines));
+
+  await page.reload();
+  await until(() => kobla.frames > 0 && document.title === "~ Kobla ~");
+  assert.strictEqual(await storedSettings(), stored, "kept over the reload");
+  // The game itself read it: loading slot 1 starts that level (an empty slot would end the game).
+  await pause(1500);
+  await tap("Enter");
+  await until(() => koblaAudio.log.some((e) => e.action === "play"));
+  await pause(500);
+  await tap("Escape");
+  await pause(800);
+  await tap("ArrowDown");              // Load
+  await pause(300);
+  await tap("Enter");
+  await pause(800);
+  await tap("Enter");                  // slot 1
+  await until(() => koblaAudio.log.filter((e) => e.action === "play").length >= 2, null, 10000);
+  assert.strictEqual(await page.evaluate(() => kobla.ended), null, "the game goes on");
+});
