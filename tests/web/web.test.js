@@ -111,6 +111,21 @@ test("the title appears, drawn, under the game's window title", async () => {
     return seen.size;
   });
   assert.ok(colours > 50, `only ${colours} colours on the title`);
+  // Sharp pixels: a whole number of pixels per game pixel where it fits, centred; else the shape kept.
+  const canvasBox = async (width, height) => {
+    await page.setViewportSize({ width, height });
+    return page.evaluate(() => {
+      const r = kobla.canvas.getBoundingClientRect(), g = kobla.game.getBoundingClientRect();
+      return [r.left - g.left, r.top - g.top, r.width, r.height, g.width, g.height];
+    });
+  };
+  const [left, top, width, height, areaWidth, areaHeight] = await canvasBox(1400, 1100);
+  assert.deepStrictEqual([width, height], [1280, 960]);
+  assert.deepStrictEqual([left, top], [(areaWidth - 1280) / 2, (areaHeight - 960) / 2]);
+  const small = await canvasBox(600, 400);
+  assert.ok(small[2] <= small[4] && small[3] <= small[5] && Math.abs(small[2] * 3 - small[3] * 4) < 1, String(small));
+  assert.strictEqual(await page.evaluate(() => getComputedStyle(kobla.canvas).imageRendering), "pixelated");
+  await page.setViewportSize({ width: 1280, height: 720 });
 });
 
 test("a campaign demo in the page gives kobla-replay's result and pages", async () => {
@@ -190,4 +205,72 @@ test("keys start a level, music and a jump reach Web Audio, a save survives a re
   await tap("Enter");                  // slot 1
   await until(() => koblaAudio.log.filter((e) => e.action === "play").length >= 2, null, 10000);
   assert.strictEqual(await page.evaluate(() => kobla.ended), null, "the game goes on");
+});
+
+test("the Web Audio backend: first free channels, loop counts, pause, fades", async () => {
+  await page.goto("about:blank");
+  await page.addScriptTag({ path: path.join(WEB, "audio.js") });
+  const seen = await page.evaluate(async () => {
+    const a = koblaAudio;
+    a.open();
+    await a.context.resume();
+    const rate = a.context.sampleRate, tone = a.context.createBuffer(1, rate / 2, rate);  // half a second
+    tone.getChannelData(0).fill(0.25);
+    a.buffers.push({ buffer: tone, name: "tone" });
+    const id = a.buffers.length - 1, at = (t) => new Promise((done) => {
+      const poll = () => (a.now() >= t ? done() : setTimeout(poll, 5));
+      poll();
+    });
+    const seen = {};
+    for (let k = 0; k < 10; ++k) a.play(id, -1, 10 * k);
+    a.play(id, 3, 128);  // a busy channel given by number is taken over
+    seen.plays = a.log.filter((e) => e.kind === "effect").map((e) => [e.channel, e.volume]);
+    seen.busy = [0, 7].map((c) => a.channelPlaying(c));
+    await at(a.now() + 0.6);
+    seen.afterEnd = a.channelPlaying(0);
+
+    let start = a.now();
+    a.playMusic(id, 2, 0);                   // twice through
+    await at(start + 0.7);
+    seen.secondLoop = a.musicPlayingOrFading();
+    await at(start + 1.05);
+    seen.afterLoops = a.musicPlayingOrFading();
+
+    start = a.now();
+    a.playMusic(id, 1, 0);
+    await at(start + 0.1);
+    a.pauseMusic();
+    await at(start + 0.8);
+    seen.pausedPastItsEnd = a.musicPlayingOrFading();
+    const resumed = a.now();
+    a.resumeMusic();
+    await at(resumed + 0.3);
+    seen.restAfterResume = a.musicPlayingOrFading();
+    await at(resumed + 0.45);
+    seen.endAfterResume = a.musicPlayingOrFading();
+
+    start = a.now();
+    a.playMusic(id, -1, 400);                // fades in over 0.4 s
+    await at(start + 0.2);
+    seen.fadeInHalf = a.fadeLevel(a.music, a.now());
+    await at(start + 0.45);
+    seen.fadeInDone = a.fadeLevel(a.music, a.now());
+    a.fadeOutMusic(300);
+    start = a.now();
+    await at(start + 0.15);
+    seen.fadingOut = a.musicPlayingOrFading();
+    await at(start + 0.35);
+    seen.fadedOut = a.musicPlayingOrFading();
+    seen.music = a.log.filter((e) => e.kind === "music").map((e) => e.action);
+    return seen;
+  });
+  // Ten plays on the eight channels: the first free each time, then none left.
+  assert.deepStrictEqual(seen.plays, [[0, 0], [1, 10], [2, 20], [3, 30], [4, 40], [5, 50], [6, 60], [7, 70], [3, 128]]);
+  assert.deepStrictEqual(seen.busy, [true, true]);
+  assert.strictEqual(seen.afterEnd, false);
+  assert.deepStrictEqual([seen.secondLoop, seen.afterLoops], [true, false]);
+  assert.deepStrictEqual([seen.pausedPastItsEnd, seen.restAfterResume, seen.endAfterResume], [true, true, false]);
+  assert.ok(seen.fadeInHalf > 0.2 && seen.fadeInHalf < 0.8 && seen.fadeInDone === 1, JSON.stringify(seen));
+  assert.deepStrictEqual([seen.fadingOut, seen.fadedOut], [true, false]);
+  assert.deepStrictEqual(seen.music, ["play", "halt", "play", "pause", "resume", "halt", "fade in", "fade out", "halt"]);
 });
