@@ -274,3 +274,20 @@ test("the Web Audio backend: first free channels, loop counts, pause, fades", as
   assert.deepStrictEqual([seen.fadingOut, seen.fadedOut], [true, false]);
   assert.deepStrictEqual(seen.music, ["play", "halt", "play", "pause", "resume", "halt", "fade in", "fade out", "halt"]);
 });
+
+test("the settings screen's full screen is the browser's", async () => {
+  await openTitle();
+  await pause(1500);
+  for (const key of ["ArrowDown", "ArrowDown", "Enter"]) {  // Settings
+    await tap(key);
+    await pause(400);
+  }
+  await pause(800);                        // its fade in
+  await tap("Enter");                      // item 1: full screen on
+  await until(() => document.fullscreenElement === kobla.game, null, 5000);
+  const box = await page.evaluate(() => [kobla.canvas.getBoundingClientRect().height, screen.height]);
+  assert.ok(box[0] <= box[1] && box[0] >= box[1] / 2, "the page fills the screen: " + box);
+  await pause(400);
+  await tap("Enter");                      // and off
+  await until(() => document.fullscreenElement === null, null, 5000);
+});
