@@ -114,7 +114,8 @@ test("the title appears, drawn, under the game's window title", async () => {
   // Sharp pixels: a whole number of pixels per game pixel where it fits, centred; else the shape kept.
   const canvasBox = async (width, height) => {
     await page.setViewportSize({ width, height });
-    return page.evaluate(() => {
+    return page.evaluate(async () => {
+      await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));  // past the resize
       const r = kobla.canvas.getBoundingClientRect(), g = kobla.game.getBoundingClientRect();
       return [r.left - g.left, r.top - g.top, r.width, r.height, g.width, g.height];
     });
