@@ -80,8 +80,9 @@ TEST(Collisions, RockMovesOnFramesOfItsPeriod) {
         bool wallBehind;
     } cases[] = {
         {2, 6, 12, false}, {1, 6, 24, false}, {3, 6, 8, false},
-        {0, 6, 24, false},   // no period: every frame
-        {-3, 6, 24, false},  // likewise
+        {0, 6, 24, false},  // no period: every frame
+        // a negative period pushes on the frames its size divides (MOD keeps the dividend's sign)
+        {-3, 6, 8, false}, {-2, 100, 200, false}, {2, 100, 200, false}, {-1, 100, 400, false},
         {2, 6, 0, true},     // against another solid block it does not move
     };
     for (const Case& c : cases) {

@@ -430,6 +430,55 @@ TEST_F(Drawing, LinesAndBoxesClipAtTheEdges) {
     EXPECT_EQ(picture(image), (std::vector<std::string>{"......", "......", "......", "..###.", "..###."}));
 }
 
+// Lines and circles that reach into the image from far off keep their slope and their shape.
+TEST_F(Drawing, FarOffLinesAndCirclesAreClippedExactly) {
+    struct LineCase {
+        double x1, y1, x2, y2;
+        int32_t (*row)(int32_t column);  // the one row lit in each column
+    } lines[] = {
+        {0, 0, 1e9, 5e8, [](int32_t c) { return (c + 1) / 2; }},
+        {1e9, 5e8, 0, 0, [](int32_t c) { return c / 2; }},  // halves round toward the end point
+        {-1e9, -5e8 + 10, 1e9, 5e8 + 10, [](int32_t c) { return 10 + (c + 1) / 2; }},
+        {-4e12, 4e12 + 90, 4e12, -4e12 + 90, [](int32_t c) { return 90 - c; }},
+    };
+    for (const LineCase& l : lines) {
+        Image image = makeImage(200, 120, 0);
+        drawLine(&image, l.x1, l.y1, l.x2, l.y2, 1);
+        for (int32_t x = 0; x < image.width; ++x)
+            for (int32_t y = 0; y < image.height; ++y)
+                ASSERT_EQ(at(image, x, y), y == l.row(x) ? 1u : 0u) << l.x1 << "," << l.y1 << " at " << x << "," << y;
+    }
+    Image image = makeImage(200, 120, 0);
+    drawLine(&image, 0, 0, 1e9, 5e8, 1);
+    EXPECT_EQ(at(image, 100, 50), 1u);
+    // Beyond 2^60 pixels a coordinate is held there: still a whole row, and a circle over everything.
+    image = makeImage(200, 120, 0);
+    drawLine(&image, -1e300, 7, 1e300, 7, 1);
+    for (int32_t x = 0; x < image.width; ++x)
+        for (int32_t y = 0; y < image.height; ++y) ASSERT_EQ(at(image, x, y), y == 7 ? 1u : 0u) << x << "," << y;
+    drawCircle(&image, 10, 10, 1e300, 1, true);
+    EXPECT_EQ(image.pixels, std::vector<uint32_t>(image.pixels.size(), 1u));
+
+    // Centre (-3e8, 24), radius 3e8 + 20: columns 0..20 are within the radius in every row, and
+    // the outline is column 20. Centre (32, -3e8), radius 3e8 + 10: rows 0..10, whole.
+    struct CircleCase {
+        double x, y, radius;
+        bool filled;
+        bool (*lit)(int32_t x, int32_t y);
+    } circles[] = {
+        {-3e8, 24, 3e8 + 20, true, [](int32_t x, int32_t) { return x <= 20; }},
+        {-3e8, 24, 3e8 + 20, false, [](int32_t x, int32_t) { return x == 20; }},
+        {32, -3e8, 3e8 + 10, true, [](int32_t, int32_t y) { return y <= 10; }},
+    };
+    for (const CircleCase& c : circles) {
+        image = makeImage(64, 48, 0);
+        drawCircle(&image, c.x, c.y, c.radius, 1, c.filled);
+        for (int32_t x = 0; x < image.width; ++x)
+            for (int32_t y = 0; y < image.height; ++y)
+                ASSERT_EQ(at(image, x, y), c.lit(x, y) ? 1u : 0u) << c.x << "," << c.y << " at " << x << "," << y;
+    }
+}
+
 TEST_F(Drawing, PixelsRoundHalfAwayFromZeroAndReadOutsideAsWhite) {
     Image image = makeImage(4, 4, 0);
     setPixel(&image, 1.5, 2.5, 0x11);

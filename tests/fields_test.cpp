@@ -30,7 +30,9 @@ TEST(Fields, NumberConversion) {
         // the longest decimal number
         {"1.5", 2}, {"0.5", 0}, {"-0.5", 0}, {"-2.5", -2}, {"-3.5", -4}, {".5", 0}, {".6", 1}, {"5.", 5},
         {".", 0}, {"-", 0}, {"- 3", 0}, {"12 34", 12}, {"1e", 1}, {"1e+", 1}, {"2E1", 20}, {"25e-1", 2},
-        {"1.5e1", 15}, {"\t9", 9}, {"7,5", 7}, {"1d2", 1},
+        {"1.5e1", 15}, {"7,5", 7}, {"1d2", 1},
+        // only blanks are skipped before the number: a tab is no number
+        {"\t9", 0}, {" \t 9", 0}, {"9\t", 9},
         // exact conversion: an extended-precision value, not a double's rounding of it
         {"2.50000000000000001", 3}, {"1.49999999999999999", 1},
         // saturating
@@ -90,12 +92,14 @@ TEST(Fields, BinaryBytesAndLongFields) {
 
 TEST(Fields, NumbersFromFields) {
     FieldReader in;
-    in.openText(" 12\n-3, 2.5 ,\"&h10\"\n1e2");
+    in.openText(" 12\n-3, 2.5 ,\"&h10\"\n1e2\n\t 7\n\"\t8\"\n");
     EXPECT_EQ(in.number(), 12);
     EXPECT_EQ(in.number(), -3);
     EXPECT_EQ(in.number(), 2);
     EXPECT_EQ(in.number(), 16);
     EXPECT_EQ(in.number(), 100);
+    EXPECT_EQ(in.number(), 7);  // the reader passes over blanks and tabs before a field
+    EXPECT_EQ(in.number(), 0);  // but a tab inside the quotes is part of the field, and no number
     EXPECT_EQ(in.number(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <string>
 #include "level_text.h"
+#include "run_command.h"
 #include "scratch_dir.h"
 #include "render/draw.h"
 #include "world/levels.h"
@@ -484,4 +485,28 @@ TEST(Levels, SaveThenLoadGivesTheSameWorld) {
     // Written again, the file is the same.
     ASSERT_EQ(LEVELSAVE(dir.file("third.lvl")), 0);
     EXPECT_EQ(readFile(dir.file("third.lvl")), readFile(dir.file("second.lvl")));
+}
+
+// The level compiler quotes its texts the way the reader reads them back: quotes inside doubled,
+// a comma kept inside the field.
+TEST(Levels, CompiledTextsReadBackAsWritten) {
+    ScratchDir dir;
+    dir.write("src/q.level",
+              "name Say \"hi\", friend\n"
+              "next lev/q.lvl\n"
+              "text note \"Hi,\" she said\n"
+              "start S\n"
+              "def ground solid=solid sprites=1\n"
+              "legend # ground\n"
+              "map\n"
+              "S\n"
+              "#\n"
+              "end\n");
+    const CommandRun run = runCommand(std::string(KOBLA_GAME_DIR) + "/kobla-levelc " + dir.file("out") + " " +
+                                      dir.file("src/q.level") + " 2>&1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    resetWorld();
+    ASSERT_EQ(LEVELLOAD(dir.file("out/q.lvl")), 0);
+    EXPECT_EQ(LEVELNAME, "Say \"hi\", friend");
+    EXPECT_EQ(LEVELDATA[1], "\"Hi,\" she said");
 }

@@ -36,6 +36,7 @@ TEST_F(Scripts, NumberFieldsAreReadLikeLevelNumbers) {
     } cases[] = {
         {"  -3", -3}, {"4.75", 5}, {"&h1f", 31}, {"&H1F", 31}, {"ab", 0}, {"1e2", 100}, {"2.5", 2},
         {"3.5", 4},   {"&b11", 3}, {"&o17", 15}, {"    ", 0}, {"+7", 7},
+        {"\t  9", 0}, {" \t 9", 0},  // only blanks come before a number
     };
     for (const Case& c : cases) {
         LEVELFLAG[1] = 12345;
@@ -44,6 +45,9 @@ TEST_F(Scripts, NumberFieldsAreReadLikeLevelNumbers) {
         run("~   1," + field + ".");
         EXPECT_EQ(LEVELFLAG[1], c.value) << '"' << c.field << '"';
     }
+    LEVELFLAG[28] = 12345;
+    run("~  28,\t  9.");
+    EXPECT_EQ(LEVELFLAG[28], 0);
 }
 
 TEST_F(Scripts, CommandsAndTheirBoundaries) {

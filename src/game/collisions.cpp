@@ -227,7 +227,9 @@ void playerSideTest(int32_t i) {
         if (b.PARAMETER[1] == 1 && SILVERKEY != 0) open(SILVERKEY);
         if (b.PARAMETER[1] == 2 && GOLDKEY != 0) open(GOLDKEY);
     } else if (b.EFFECT == 10 || b.MOVING == 1) {
-        const int32_t period = b.PARAMETER[1] > 0 ? b.PARAMETER[1] : 1;  // no period would divide by zero
+        // MOD keeps the dividend's sign, so a period of -2 pushes on every second frame like 2;
+        // a period of 0 would divide by zero and pushes on every frame.
+        const int32_t period = b.PARAMETER[1] != 0 ? b.PARAMETER[1] : 1;
         if (INTERVALE % period == 0 && CHECKBLOCKCOLLIDE(i, CINT(PLAYER.XVEL), 0) == 0) {
             if (!channelPlaying(ROCKCHANNEL)) playSoundOnChannel(ROCKSOUND, ROCKCHANNEL);
             b.XPOS = CINT(static_cast<long double>(b.XPOS) + PLAYER.XVEL);

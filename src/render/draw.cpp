@@ -25,8 +25,10 @@ double lastCircleX = 0, lastCircleY = 0;  // centre of the circle drawn last, fo
 
 constexpr uint32_t PAGE_COLOUR = 0xFF000000;
 constexpr int32_t MAX_IMAGE_SIDE = 16384;
-// Coordinates beyond this are far off every image; clamping them keeps the integer arithmetic exact.
-constexpr double COORD_LIMIT = double(1 << 28);
+// Coordinates are whole pixels in 64 bits, exact up to 2^60 pixels from the origin, so that the
+// sums of lines and the products of lines and circles fit 64 and 128 bits; only coordinates
+// beyond that, far off every image, are held there.
+constexpr double COORD_LIMIT = 0x1p60;
 
 // Floating coordinates round half away from zero; NaN lands far off every image. Within the
 // limit the fraction left after cutting toward zero is exact, and decides.
@@ -306,11 +308,13 @@ void plot(Image* target, int64_t x, int64_t y, uint32_t colour) {
         target->pixels[size_t(y * target->width + x)] = colour;
 }
 
-// floor(sqrt(n)) for n >= 0.
-int64_t isqrt(int64_t n) {
-    auto r = int64_t(std::sqrt(double(n)));
-    while (r * r > n) --r;
-    while ((r + 1) * (r + 1) <= n) ++r;
+using Wide = __int128;  // the products of two coordinates
+
+// floor(sqrt(n)) for 0 <= n < 2^122; the estimate is near enough for the correction to be short.
+int64_t isqrt(Wide n) {
+    auto r = int64_t(n < Wide(1) << 52 ? std::sqrt(double(n)) : std::sqrt((long double)n));
+    while (Wide(r) * r > n) --r;
+    while (Wide(r + 1) * (r + 1) <= n) ++r;
     return r;
 }
 
@@ -407,8 +411,10 @@ void blit(Image* target, double x, double y, const Image* source, int32_t sx1, i
 // ---------------------------------------------------------------------------------------------
 // Shapes and pixels.
 
-// Each pixel's minor coordinate is computed from the major step (rounding halves toward the end
-// point), so only the part of the line inside the target is walked, however long the line is.
+// Step i along the major axis moves the minor coordinate by (2 * i * rise + run) / (2 * run)
+// (rounding halves toward the end point). Only the steps inside the target are walked, however
+// long the line is: the first one's offset is divided out in 128 bits, and each further step
+// carries its remainder on.
 void drawLine(Image* target, double x1, double y1, double x2, double y2, uint32_t colour) {
     if (!target) return;
     int64_t ax = roundCoord(x1), ay = roundCoord(y1), bx = roundCoord(x2), by = roundCoord(y2);
@@ -422,11 +428,16 @@ void drawLine(Image* target, double x1, double y1, double x2, double y2, uint32_
     int64_t last = stepMajor > 0 ? limit - 1 - ax : ax;
     first = std::max<int64_t>(first, 0);
     last = std::min(last, run);
+    if (first > last) return;
+    const int64_t divisor = std::max<int64_t>(2 * run, 1);  // run 0: a single point
+    const Wide start = 2 * Wide(first) * rise + run;
+    int64_t offset = int64_t(start / divisor), remainder = int64_t(start % divisor);
     for (int64_t i = first; i <= last; ++i) {
-        int64_t major = ax + stepMajor * i;
-        int64_t minor = ay + stepMinor * (run == 0 ? 0 : (2 * i * rise + run) / (2 * run));
+        const int64_t major = ax + stepMajor * i, minor = ay + stepMinor * offset;
         if (steep) plot(target, minor, major, colour);
         else plot(target, major, minor, colour);
+        remainder += 2 * rise;  // rise <= run: at most one more pixel across
+        if (remainder >= divisor) { remainder -= divisor; ++offset; }
     }
 }
 
@@ -463,8 +474,8 @@ void drawCircle(Image* target, double x, double y, double radius, uint32_t colou
     const int64_t r = roundCoord(radius);
     if (r <= 0) return;
     const int64_t cx = roundCoord(x), cy = roundCoord(y);
-    const int64_t reach = r * r + r;
-    auto halfWidth = [&](int64_t j) { return j > r ? -1 : isqrt(reach - j * j); };
+    const Wide reach = Wide(r) * r + r;
+    auto halfWidth = [&](int64_t j) { return j > r ? -1 : isqrt(reach - Wide(j) * j); };
     const int64_t top = std::max(cy - r, int64_t(0)), bottom = std::min(cy + r, int64_t(target->height) - 1);
     for (int64_t py = top; py <= bottom; ++py) {
         const int64_t j = std::abs(py - cy), h = halfWidth(j);

@@ -95,9 +95,11 @@ std::string FieldReader::text() {
 
 int32_t FieldReader::number() { return numberField(text()); }
 
+// Only blanks are skipped here: the field reader has already passed over the blanks and tabs
+// before a field, and a script's fixed-width field that starts with a tab holds no number.
 long double numberValue(std::string_view field) {
     size_t i = 0;
-    while (i < field.size() && isBlank(field[i])) ++i;
+    while (i < field.size() && field[i] == ' ') ++i;
     std::string_view s = field.substr(i);
     if (s.size() >= 2 && s[0] == '&') {
         switch (s[1]) {

@@ -23,7 +23,7 @@ private:
     size_t pos_ = 0;
 };
 
-// The value of a number field before rounding: blanks skipped, then the longest decimal number
+// The value of a number field before rounding: blanks (not tabs) skipped, then the longest decimal number
 // (sign, digits, fraction, exponent), or an "&H", "&O", "&B" integer; no number gives 0.
 long double numberValue(std::string_view field);
 // numberValue rounded to the nearest integer, ties to even, saturating at the int range.

@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "world/fields.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -530,13 +532,10 @@ private:
     std::string write() {
         std::ostringstream o;
         auto line = [&](const std::string& s) { o << s << '\n'; };
-        auto quoted = [](const std::string& s) {
-            return s.find(',') != std::string::npos || (!s.empty() && s[0] == '"') ? "\"" + s + "\"" : s;
-        };
         line("LEVEL");
-        line(quoted(name_));
-        line(quoted(far_));
-        line(quoted(near_));
+        line(quoteField(name_));
+        line(quoteField(far_));
+        line(quoteField(near_));
         line(num(static_cast<int>(blocks_.size())));
         line(num(startX_));
         line(num(startY_));
@@ -550,7 +549,7 @@ private:
             line("--------");
         }
         line("LEVEL DATA");
-        for (int k = 1; k <= 16; ++k) line(quoted(substitute("text " + std::to_string(k), leveldata_[k])));
+        for (int k = 1; k <= 16; ++k) line(quoteField(substitute("text " + std::to_string(k), leveldata_[k])));
         line("--------");
         line(num(static_cast<int>(creatures_.size())));
         for (size_t k = 0; k < creatures_.size(); ++k) {
