@@ -1,12 +1,14 @@
 // The campaign as the game plays it: the chain of level files from lev/one.lvl back to itself, and
 // the mechanics, creatures, backgrounds and music its levels use between them.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+#include "game/effects.h"
 #include "world/levels.h"
 #include "world/world.h"
 
@@ -22,6 +24,7 @@ struct CampaignUse {
     std::set<char> scriptCommands;
     std::set<std::string> backgrounds, music;
     std::map<std::string, std::string> missingFiles;  // file the level names -> the level
+    std::map<std::string, std::string> bubbleTexts;   // "level text N" -> a sign's or a note's text
 };
 
 // The command characters of a script, read as the script interpreter reads it: a character, then
@@ -52,6 +55,8 @@ void gatherLevel(CampaignUse& c) {
         c.blockKinds.insert(b.EFFECT);
         if (b.EFFECT == 2) c.items.insert(b.PARAMETER[1]);
         if (b.EFFECT == 12 && b.PARAMETER[3] != 0) scripts.insert(b.PARAMETER[3]);
+        const int32_t text = b.EFFECT == 1 ? b.PARAMETER[1] : b.EFFECT == 2 && b.PARAMETER[1] == 32 ? b.PARAMETER[2] : 0;
+        if (text >= 1 && text <= 16) c.bubbleTexts[level + " text " + std::to_string(text)] = LEVELDATA[text];
     }
     for (int32_t n = 1; n <= NUMENTITY; ++n) {
         const ENTITY& e = ENT[n];
@@ -166,4 +171,50 @@ TEST_F(Campaign, ShowsEveryBackgroundAndFourTunes) {
 TEST_F(Campaign, PicturesAndTunesTheLevelsNameExist) {
     ASSERT_TRUE(campaign->failure.empty()) << campaign->failure;
     for (const auto& [file, level] : campaign->missingFiles) ADD_FAILURE() << level << " names " << file << ", which is missing";
+}
+
+// A sign's or a note's text is laid out from (16, 10) on the 160 by 100 bubble, whose white body
+// ends above the grey rule at row 83. Every letter lies inside it, every line break is one the
+// text asks for with "/" (the layout's own breaks split words), and the text ends a sentence. A
+// capital letter after a word that ends no sentence starts a sentence that lost its full stop,
+// unless it names a key or the hero.
+TEST_F(Campaign, EverySignAndNoteFitsItsBubbleInFinishedSentences) {
+    ASSERT_TRUE(campaign->failure.empty()) << campaign->failure;
+    ASSERT_FALSE(campaign->bubbleTexts.empty());
+    const std::set<std::string> names = {"Kobla", "Left", "Right", "Up", "Down", "Ctrl", "Space",
+                                         "Esc", "UP", "DOWN", "SHIFT"};
+    for (const auto& [where, text] : campaign->bubbleTexts) {
+        SCOPED_TRACE(where + ": " + text);
+        int32_t breaks = 0, right = 0, bottom = 0;
+        bool splitsWord = false;
+        size_t at = 0;
+        layOutText(text, 16, 10, [&](char, int32_t x, int32_t y) {
+            while (text[at] == '/') ++breaks, ++at;
+            ++at;
+            splitsWord = splitsWord || y != 10 + 12 * breaks;
+            right = std::max(right, x + 8);
+            bottom = std::max(bottom, y + 8);
+        });
+        EXPECT_FALSE(splitsWord) << "a line breaks inside a word";
+        EXPECT_LE(right, 152) << "runs off the bubble's right side";
+        EXPECT_LE(bottom, 82) << "runs below the bubble's body";
+        ASSERT_FALSE(text.empty());
+        EXPECT_NE(std::string(".!?").find(text.back()), std::string::npos) << "the last sentence is not finished";
+        std::string words = text;
+        for (char& ch : words)
+            if (ch == '/') ch = ' ';
+        std::string previous;
+        for (size_t start = 0; start < words.size();) {
+            const size_t end = std::min(words.find(' ', start), words.size());
+            const std::string word = words.substr(start, end - start);
+            start = end + 1;
+            if (word.empty()) continue;
+            const bool capital = std::isupper(static_cast<unsigned char>(word[0])) != 0;
+            const bool ended = previous.empty() || std::string(".!?:").find(previous.back()) != std::string::npos;
+            const std::string bare = word.substr(0, word.find_last_not_of(".!?:,;") + 1);
+            EXPECT_TRUE(!capital || ended || names.count(bare))
+                << "\"" << word << "\" follows \"" << previous << "\" without a full stop";
+            previous = word;
+        }
+    }
 }

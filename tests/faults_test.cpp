@@ -1,6 +1,8 @@
 // Faults the game must survive: killed while saving its settings, no sound device, files missing from its folder.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,12 +84,14 @@ TEST(Faults, SettingsKilledWhileSavingReadAsOldOrNew) {
     saveNumber(0);
     // How long a child takes from the fork to the end of its save.
     Clock::duration whole{};
+    // Each child is a game that read the file just before (a save writes what it changed).
     for (int k = 0; k < 5; ++k) {
+        const int before = settingsOnDisk();
         auto start = Clock::now();
-        ASSERT_FALSE(saveAndKill(k % 2, std::chrono::seconds(5)));
+        ASSERT_FALSE(saveAndKill(1 - before, std::chrono::seconds(5)));
         whole = std::max(whole, Clock::now() - start);
     }
-    ASSERT_EQ(settingsOnDisk(), 0);
+    ASSERT_EQ(settingsOnDisk(), 1);
     // Kills spread over that whole time and a little beyond, each against the file the last left.
     const int KILLS = 150;
     int killedEarly = 0, killedLate = 0;
@@ -114,7 +120,7 @@ TEST(Faults, SettingsCrashAfterEachPartialWriteKeepsTheOldFile) {
     const std::string longer = readFile("kobla.cfg");
     for (size_t written = 0; written <= longer.size(); written += written < 64 ? 1 : 89) {
         saveNumber(0);
-        dir.write("kobla.cfg.tmp", longer.substr(0, written));
+        dir.write("kobla.cfg.a1B2c3", longer.substr(0, written));  // a temporary name of the kind a save makes
         ASSERT_EQ(readFile("kobla.cfg"), older) << written << " bytes";
         ASSERT_EQ(settingsOnDisk(), 0);
         saveNumber(1);
@@ -316,4 +322,134 @@ TEST(Faults, GameWithoutSoundDeviceRunsUntilAskedToEnd) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_EQ(readFile(dir.file("out.txt")), "Unable to initialise audio.\n");
     EXPECT_EQ(readFile(dir.file("err.txt")), "");
+}
+
+namespace {
+
+// The largest resident size the process has had, in bytes.
+long peakMemory() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+// Each kind of thing that is not a level file, put where a level names its next level.
+struct NoFile {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    const char* reason;
+};
+const NoFile NO_FILES[] = {
+    {"directory", [](const std::string& p) { fs::create_directory(p); }, "not a regular file"},
+    {"FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "not a regular file"},
+    {"link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+    {"1 GiB file", [](const std::string& p) { std::ofstream(p) << "LEVEL\n"; fs::resize_file(p, size_t(1) << 30); },
+     "larger than the 8 MiB such a file may be"},
+};
+
+}  // namespace
+
+// Music, a sound, a sprite sheet and a background that are FIFOs, directories or /dev/zero, and a
+// next level of every such kind: each is refused at once with a message naming it, then treated as
+// missing (silence, a transparent picture, the chain's end with status -1), in bounded memory.
+TEST_F(FaultsInGameFolder, NamedFilesThatAreNoFilesAreRefused) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the audio thread runs
+    ScratchDir dir;
+    linkGameFolder(dir, {"lev/one.lvl", "snd/jump.wav", "pic/saveloaddialogue.bmp"});
+    writeGoalLevel(dir, "fifo.ogg", "lev/next.lvl");
+    dir.enter();
+    mkfifo("snd/mus/fifo.ogg", 0644);
+    mkfifo("snd/jump.wav", 0644);
+    fs::create_directory("pic/saveloaddialogue.bmp");
+
+    testing::internal::CaptureStderr();
+    auto start = Clock::now();
+    const Attempt played = playGoalLevel();
+    const auto took = Clock::now() - start;
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_EQ(played.result, 1);
+    EXPECT_EQ(played.vials, 3);
+    EXPECT_FALSE(played.musicLoaded);
+    EXPECT_EQ(BOUNCE, nullptr);
+    EXPECT_TRUE(allTransparent(SAVELOADDLG));
+    for (const char* name : {"snd/mus/fifo.ogg", "pic/saveloaddialogue.bmp"})
+        EXPECT_NE(told.find(std::string("kobla: ") + name + ": not a regular file\n"), std::string::npos) << told;
+    if (audioOpen()) {
+        EXPECT_NE(told.find("kobla: snd/jump.wav: not a regular file\n"), std::string::npos) << told;
+    }
+
+    // Backgrounds: a FIFO and /dev/zero leave the images as missing pictures do.
+    mkfifo("pic/fifo.bmp", 0644);
+    fs::create_symlink("/dev/zero", "pic/zero.bmp");
+    SETTING.BGDETAIL = 2;
+    auto backgroundsOf = [](const std::string& far, const std::string& near) {
+        fillBox(BACKGROUNDSRC, 0, 0, 1279, 479, 0xFFFF00FFu);
+        fillBox(BACKGROUNDDOS, 0, 0, 2559, 479, 0xFFFF00FFu);
+        std::ofstream("lev/back.lvl") << "LEVEL\nname\n" << far << "\n" << near << "\n 0\n 1\n 2\n";
+        EXPECT_EQ(LEVELLOAD("lev/back.lvl"), 0);
+        return BACKGROUNDSRC->pixels == BACKGROUNDDOS->pixels ? 0 : BACKGROUNDSRC->pixels.size() + BACKGROUNDDOS->pixels.size();
+    };
+    const auto missing = backgroundsOf("gone.bmp", "gone.bmp");
+    testing::internal::CaptureStderr();
+    start = Clock::now();
+    EXPECT_EQ(backgroundsOf("fifo.bmp", "zero.bmp"), missing);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "kobla: pic/fifo.bmp: not a regular file\nkobla: pic/zero.bmp: not a regular file\n");
+
+    // The next level, loaded directly, then at the end of the chain.
+    const long memoryBefore = peakMemory();
+    for (const NoFile& n : NO_FILES) {
+        SCOPED_TRACE(n.what);
+        fs::remove("lev/next.lvl");
+        n.make("lev/next.lvl");
+        testing::internal::CaptureStderr();
+        start = Clock::now();
+        EXPECT_EQ(LEVELLOAD("lev/next.lvl"), -1);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("kobla: lev/next.lvl: ") + n.reason + "\n");
+        std::vector<DemoStep> demo;
+        std::string error;
+        ASSERT_TRUE(parseDemo(GOAL_DEMO, demo, error));
+        headlessReset();
+        headlessSetDemo(demo);
+        start = Clock::now();
+        EXPECT_EXIT(playLevels(), testing::ExitedWithCode(255),
+                    std::string("kobla: lev/next.lvl: ") + n.reason + "\nkobla: cannot load level lev/next.lvl\n$");
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    }
+    EXPECT_LT(peakMemory() - memoryBefore, 16L << 20) << "bytes more at the peak";
+}
+
+// A song with a long tail that is no Ogg page opens as fast as the song alone: the Ogg decoder
+// would search 7 MiB of "O" bytes for pages for seconds; a song beyond the size limit is refused.
+TEST_F(FaultsInGameFolder, SongsWithLongTailsOpenWithinAFrame) {
+    ScratchDir dir;
+    dir.enter();
+    if (!openAudio()) GTEST_SKIP() << "no audio, not even SDL's dummy driver";
+    const std::string song = readFile(std::string(KOBLA_GAME_DIR) + "/snd/mus/meadow.ogg");
+    dir.write("snd/mus/plain.ogg", song);
+    dir.write("snd/mus/tail.ogg", song + std::string(7 << 20, 'O'));
+    dir.write("snd/mus/zeros.ogg", song + std::string(40 << 20, '\0'));
+    auto opening = [](const char* name) {
+        const auto start = Clock::now();
+        musicLoad(std::string("snd/mus/") + name);
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    const double plain = opening("plain.ogg");
+    EXPECT_NE(MUSICA, nullptr);
+    testing::internal::CaptureStderr();
+    const double tail = opening("tail.ogg");
+    EXPECT_NE(MUSICA, nullptr);
+    const double zeros = opening("zeros.ogg");
+    EXPECT_EQ(MUSICA, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "kobla: snd/mus/tail.ogg: 7340032 bytes after the last whole Ogg page left out\n"
+              "kobla: snd/mus/zeros.ogg: larger than the 8 MiB such a file may be\n");
+    std::printf("opening the song: %.2f ms alone, %.2f ms with 7 MiB of tail, %.2f ms refused at 40 MiB\n", plain, tail, zeros);
+    EXPECT_LT(tail, 60.0);  // a frame or two of the game's 10 ms and more
+    EXPECT_LT(zeros, 60.0);
+    musicFree();
+    closeAudio();
 }

@@ -1,5 +1,7 @@
 // The field reader and the number conversion shared by level files, the settings file and scripts.
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -119,6 +121,6 @@ TEST(Fields, QuotedTextsReadBackAsWritten) {
 
 TEST(Fields, ReadsFiles) {
     FieldReader in;
-    EXPECT_FALSE(in.open("/nonexistent/kobla/file"));
+    EXPECT_EQ(in.open("/nonexistent/kobla/file", FileKind::Level), ENOENT);
     EXPECT_EQ(in.text(), "");
 }

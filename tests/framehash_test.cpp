@@ -87,12 +87,12 @@ TEST_P(FrameHashCampaign, DemoShowsTheRecordedFrames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, FrameHashCampaign,
-    testing::Values(CampaignReplay{"one", "page: 580083da01fd7e0c world: 19a9cd17ac311a01"},
-                    CampaignReplay{"two", "page: 3388b64d956b6334 world: a65ce0a7169d9ba7"},
+    testing::Values(CampaignReplay{"one", "page: fa986baaa2cf544b world: 857a1d320c679f0f"},
+                    CampaignReplay{"two", "page: 38de7977b4425698 world: 608d21d0a5796f57"},
                     CampaignReplay{"three", "page: d55758b053c9ff9c world: 6f3d3ef53e2b7e20"},
                     CampaignReplay{"four", "page: dd50c4c544f89979 world: 8970f608e22e0c6b"},
                     CampaignReplay{"five", "page: ec97cbdcb8c4428f world: f1a9a7ea20d4e726"},
-                    CampaignReplay{"six", "page: dfc4b2ab450f1825 world: ade7b0a41eaf5f85"},
+                    CampaignReplay{"six", "page: b962631c91b4b147 world: ade7b0a41eaf5f85"},
                     CampaignReplay{"seven", "page: 7bfed1febe6a3259 world: e76afa8560705efd"},
                     CampaignReplay{"eight", "page: de1db3bc70c2968a world: 11ccfb1ae0a80a16"},
                     CampaignReplay{"nine", "page: 2f1a55d6896d81c7 world: b29ec5623b634f4b"},

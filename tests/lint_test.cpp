@@ -1,5 +1,8 @@
 // kobla-lint: every planted fault of a level is reported once, a clean level gives no report.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,4 +138,32 @@ TEST(Lint, FilesTheGameCannotLoad) {
                              truncated + ": creature 2: kind 0 is outside 1..8",
                          }));
     EXPECT_EQ(lint("").status, 2);
+}
+
+TEST(Lint, NamedFilesStayInTheFolderAndAreRegularFiles) {
+    ScratchDir dir;
+    dir.write("pic/keep", "");
+    dir.write("snd/mus/keep", "");
+    mkfifo(dir.file("pic/fifo.bmp").c_str(), 0644);
+    std::filesystem::create_directory(dir.file("pic/folder.bmp"));
+    std::filesystem::create_directories(dir.file("lev/folder.lvl"));
+    LevelText level = cleanLevel();
+    level.far = "fifo.bmp";
+    level.near = "folder.bmp";
+    level.data[14] = "lev/folder.lvl";
+    level.data[15] = "../../../outside.ogg";
+    const std::string file = dir.write("lev/names.lvl", level.text());
+    LevelText away = cleanLevel();
+    away.data[14] = "/etc/passwd";
+    const std::string second = dir.write("lev/away.lvl", away.text());
+    const LintRun run = lint(file + " " + second + " " + dir.file("lev/folder.lvl"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+                             file + ": text 15: next level \"lev/folder.lvl\" is not a regular file (the game refuses it)",
+                             file + ": text 16: music \"snd/mus/../../../outside.ogg\" leaves the game folder",
+                             file + ": background \"pic/fifo.bmp\" is not a regular file (the game refuses it)",
+                             file + ": background \"pic/folder.bmp\" is not a regular file (the game refuses it)",
+                             second + ": text 15: next level \"/etc/passwd\" leaves the game folder",
+                             dir.file("lev/folder.lvl") + ": cannot be opened",
+                         }));
 }

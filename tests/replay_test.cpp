@@ -59,6 +59,10 @@ TEST(Replay, ExitStatus) {
         {"'" + LEVELS + "no-such-level.lvl'", 1},
         {"'" + LEVELS + "walk.lvl' '" + LEVELS + "no-such.demo'", 1},
         {"'" + LEVELS + "walk.demo'", 1},  // not a level
+        {"'" + LEVELS + "'", 1},           // a directory, for level or demo
+        {"'" + LEVELS + "walk.lvl' '" + LEVELS + "'", 1},
+        {"/dev/zero", 1},
+        {"'" + LEVELS + "walk.lvl' /dev/zero", 1},
     };
     for (const Case& c : cases) {
         const CommandRun run = replay(c.arguments);

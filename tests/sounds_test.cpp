@@ -5,6 +5,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,33 +101,86 @@ TEST(Sounds, EveryEffectLoadsInTheMixer) {
     SDL_Quit();
 }
 
+// A music file decoded: one vector of samples (-1..1) for each channel.
+struct Decoded {
+    long rate = 0;
+    double seconds = 0;
+    std::vector<std::vector<float>> channels;
+};
+
+bool decodeOgg(const std::string& path, Decoded& out) {
+    OggVorbis_File file;
+    if (ov_fopen(path.c_str(), &file) != 0) return false;
+    const vorbis_info* info = ov_info(&file, -1);
+    out.rate = info->rate;
+    out.seconds = ov_time_total(&file, -1);
+    out.channels.assign(size_t(info->channels), {});
+    float** pcm = nullptr;
+    int section = 0;
+    for (long n; (n = ov_read_float(&file, &pcm, 4096, &section)) > 0;)
+        for (size_t c = 0; c < out.channels.size(); ++c) out.channels[c].insert(out.channels[c].end(), pcm[c], pcm[c] + n);
+    ov_clear(&file);
+    return true;
+}
+
 // The step from a track's last sample back to its first is a click when it is larger than any
 // step between neighbouring samples near the end.
 TEST(Sounds, MusicTracksLastMinutesAndLoopWithoutAClick) {
     for (const char* name : TRACKS) {
         SCOPED_TRACE(name);
-        OggVorbis_File file;
-        ASSERT_EQ(ov_fopen((GAME + "/snd/mus/" + name + ".ogg").c_str(), &file), 0);
-        const vorbis_info* info = ov_info(&file, -1);
-        EXPECT_EQ(info->rate, 22050);
-        const double seconds = ov_time_total(&file, -1);
-        EXPECT_GE(seconds, 40.0);
-        EXPECT_LE(seconds, 120.0);
-        std::vector<std::vector<float>> channels(size_t(info->channels));
-        float** pcm = nullptr;
-        int section = 0;
-        for (long n; (n = ov_read_float(&file, &pcm, 4096, &section)) > 0;)
-            for (size_t c = 0; c < channels.size(); ++c) channels[c].insert(channels[c].end(), pcm[c], pcm[c] + n);
-        ov_clear(&file);
-        for (const auto& samples : channels) {
+        Decoded track;
+        ASSERT_TRUE(decodeOgg(GAME + "/snd/mus/" + name + ".ogg", track));
+        EXPECT_EQ(track.rate, 22050);
+        EXPECT_GE(track.seconds, 40.0);
+        EXPECT_LE(track.seconds, 120.0);
+        for (const auto& samples : track.channels) {
             ASSERT_GT(samples.size(), 22050u);
             float peak = 0, largestStep = 0;
             for (float s : samples) peak = std::max(peak, std::abs(s));
             for (size_t i = samples.size() - 2205; i < samples.size(); ++i)
                 largestStep = std::max(largestStep, std::abs(samples[i] - samples[i - 1]));
-            EXPECT_LT(peak, 1.0f) << "clips";
             EXPECT_GT(dB(peak), -6.0) << "too quiet";
             EXPECT_LE(std::abs(samples.back() - samples.front()), largestStep + 0.01f) << "clicks at the loop";
+        }
+    }
+}
+
+// Every sound and song the game folder holds, whatever its name: centred on zero (an offset makes
+// the output jump when the music pauses or a sound stops) and never at full scale (the mixer adds
+// them up, and a sample at full scale already clips).
+TEST(Sounds, EverySoundAndSongInTheGameFolderIsCentredAndBelowFullScale) {
+    std::vector<std::pair<std::string, std::vector<std::vector<float>>>> files;
+    for (const auto& [folder, extension] : {std::pair{"/snd", ".wav"}, std::pair{"/snd/mus", ".ogg"}})
+        for (const auto& entry : std::filesystem::directory_iterator(GAME + folder)) {
+            if (entry.path().extension() != extension) continue;
+            const std::string path = entry.path().string();
+            std::vector<std::vector<float>> channels;
+            if (std::string(extension) == ".wav") {
+                Wav wav;
+                ASSERT_TRUE(parseWav(readFile(path), wav)) << path;
+                ASSERT_GE(wav.channels, 1u) << path;
+                channels.assign(wav.channels, {});
+                for (size_t i = 0; i < wav.samples.size(); ++i) channels[i % wav.channels].push_back(wav.samples[i]);
+            } else {
+                Decoded track;
+                ASSERT_TRUE(decodeOgg(path, track)) << path;
+                channels = std::move(track.channels);
+            }
+            files.emplace_back(path, std::move(channels));
+        }
+    EXPECT_GE(files.size(), std::size(EFFECTS) + std::size(TRACKS));
+    for (const auto& [path, channels] : files) {
+        SCOPED_TRACE(path);
+        for (const auto& samples : channels) {
+            ASSERT_FALSE(samples.empty());
+            double sum = 0;
+            size_t atFullScale = 0;
+            for (float s : samples) {
+                sum += s;
+                atFullScale += std::abs(s) >= 32767.0f / 32768.0f;
+            }
+            EXPECT_LE(std::abs(sum / double(samples.size())), 0.002) << "offset from zero";
+            EXPECT_EQ(atFullScale, 0u) << "samples at full scale";
         }
     }
 }

@@ -728,7 +728,15 @@ std::vector<Level> levelsIn(const fs::path& folder, const fs::path& demos, const
     return levels;
 }
 
-std::string stressPath() { return (fs::temp_directory_path() / ("kobla-bench-stress-" + std::to_string(getpid()) + ".lvl")).string(); }
+// A new file of the bench's own in the temporary folder, made exclusively so that no link planted
+// there is written through; empty when none can be made.
+std::string stressPath() {
+    std::string path = (fs::temp_directory_path() / "kobla-bench-stress-XXXXXX.lvl").string();
+    const int fd = mkstemps(path.data(), 4);
+    if (fd < 0) return {};
+    close(fd);
+    return path;
+}
 
 int runHash(const Options& o) {
     Level level{o.positional[0], o.positional[0], {}, nullptr};

@@ -91,7 +91,7 @@ private:
         static const std::regex NUMBER(
             R"([ \t]*([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?|&[hH][0-9a-fA-F]+|&[oO][0-7]+|&[bB][01]+)[ \t]*)");
         FieldReader in;
-        in.open(file_);
+        in.open(file_, FileKind::Level);
         bool ended = false;
         auto field = [&](const std::string& where, const std::string& what, bool number) {
             if (ended) return;
@@ -146,8 +146,28 @@ private:
         const std::string& next = LEVELDATA[15];
         std::filesystem::path gameFolder = std::filesystem::path(file_).parent_path().parent_path();
         if (next.empty()) problem("text 15", "no next level: completing this level ends the game with a load failure");
-        else if (!std::filesystem::exists(next) && !std::filesystem::exists(gameFolder / next))
+        else if (fileName("text 15", "next level", next, gameFolder) == std::filesystem::file_type::not_found)
             problem("text 15", "next level \"" + next + "\" not found");
+        if (!LEVELDATA[16].empty()) fileName("text 16", "music", "snd/mus/" + LEVELDATA[16], gameFolder);
+        if (LEVEFFECT < 1 || LEVEFFECT > 3)
+            for (const std::string* back : {&BACKONEFILE, &BACKTWOFILE})
+                if (!back->empty()) fileName("", "background", "pic/" + *back, gameFolder);
+    }
+
+    // A file the game opens by this name from its folder: the name must stay inside the folder and,
+    // where it exists (here or in gameFolder), be a regular file. Returns the type found.
+    std::filesystem::file_type fileName(const std::string& where, const std::string& what, const std::string& name,
+                                        const std::filesystem::path& gameFolder) {
+        namespace fs = std::filesystem;
+        const fs::path path = fs::path(name).lexically_normal();
+        if (path.is_absolute() || (!path.empty() && *path.begin() == ".."))
+            problem(where, what + " \"" + name + "\" leaves the game folder");
+        std::error_code error;
+        fs::file_type type = fs::status(name, error).type();
+        if (type == fs::file_type::not_found) type = fs::status(gameFolder / name, error).type();
+        if (type != fs::file_type::not_found && type != fs::file_type::regular && type != fs::file_type::none)
+            problem(where, what + " \"" + name + "\" is not a regular file (the game refuses it)");
+        return type;
     }
 
     void checkBlock(int32_t n) {

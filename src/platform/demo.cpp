@@ -2,10 +2,10 @@
 #include "platform/demo.h"
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 #include "render/draw.h"
+#include "world/regularfile.h"
 
 namespace {
 
@@ -73,14 +73,12 @@ bool parseDemo(const std::string& text, std::vector<DemoStep>& steps, std::strin
 }
 
 bool loadDemoFile(const std::string& path, std::vector<DemoStep>& steps, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the demo file";
+    std::string text;
+    if (const int failure = readRegularFile(path, FileKind::Demo, text); failure != 0) {
+        error = path + ": cannot read the demo file: " + fileFailure(failure, FileKind::Demo);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!parseDemo(text.str(), steps, error)) {
+    if (!parseDemo(text, steps, error)) {
         error = path + ": " + error;
         return false;
     }

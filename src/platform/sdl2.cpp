@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <signal.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,10 +29,18 @@ Uint64 clockStart = 0;
 volatile std::sig_atomic_t signalsSeen = 0;
 std::sig_atomic_t signalsHandled = 0;
 
-// A second signal while the first is still unanswered ends the program at once.
-void onSignal(int) {
+// A second signal while the first is still unanswered ends the program at once, as that signal's
+// death (status 128 + the signal in the shell), so that a hung game ended this way never reads as a success.
+void onSignal(int signalNumber) {
     signalsSeen = signalsSeen + 1;
-    if (signalsSeen >= 2) _exit(0);
+    if (signalsSeen < 2) return;
+    std::signal(signalNumber, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signalNumber);
+    _exit(128 + signalNumber);  // not reached: the default action ends the program
 }
 
 // The first request asks the game to end (and buffers a press); a second one ends the program here.

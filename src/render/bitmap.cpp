@@ -1,14 +1,13 @@
 // The BMP reader behind loadBitmap: uncompressed 1, 4, 8, 24 and 32-bit pictures, clipped into an image.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <string>
 #include <vector>
 
 #include "render/draw.h"
+#include "world/regularfile.h"
 
 namespace {
-
-constexpr size_t MAX_FILE_SIZE = size_t(256) << 20;  // larger files are refused
 
 uint32_t le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 uint32_t le32(const uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
@@ -23,10 +22,10 @@ struct BmpLayout {
 };
 
 // Fills layout from the headers of data, or returns the reason the file is refused.
-const char* readLayout(const std::vector<uint8_t>& data, BmpLayout& layout) {
+const char* readLayout(const std::string& data, BmpLayout& layout) {
     const size_t size = data.size();
     if (size < 26 || data[0] != 'B' || data[1] != 'M') return "not a BMP picture";
-    const uint8_t* d = data.data();
+    const uint8_t* d = reinterpret_cast<const uint8_t*>(data.data());
     const size_t offset = le32(d + 10), headerSize = le32(d + 14);
     int64_t height = 0;
     uint32_t compression = 0, coloursUsed = 0;
@@ -92,28 +91,13 @@ uint32_t pixelAt(const uint8_t* row, int64_t x, const BmpLayout& layout) {
     }
 }
 
-bool readFile(const std::string& fileName, std::vector<uint8_t>& data, bool& tooLarge) {
-    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    if (size_t(size) > MAX_FILE_SIZE) { tooLarge = true; return false; }
-    data.resize(size_t(size));
-    in.seekg(0);
-    return bool(in.read(reinterpret_cast<char*>(data.data()), size));
-}
-
 }  // namespace
 
 // A missing file leaves the image as it is without a word; a broken one too, with a message.
 void loadBitmap(const std::string& fileName, Image* image) {
     if (!image) return;
-    std::vector<uint8_t> data;
-    bool tooLarge = false;
-    if (!readFile(fileName, data, tooLarge)) {
-        if (tooLarge) std::fprintf(stderr, "%s: picture file too large\n", fileName.c_str());
-        return;
-    }
+    std::string data;
+    if (readRegularFile(fileName, FileKind::Picture, data) != 0) return;
     BmpLayout layout;
     if (const char* problem = readLayout(data, layout)) {
         std::fprintf(stderr, "%s: %s\n", fileName.c_str(), problem);
@@ -122,7 +106,7 @@ void loadBitmap(const std::string& fileName, Image* image) {
     const int64_t w = std::min<int64_t>(layout.width, image->width), h = std::min<int64_t>(layout.rows, image->height);
     for (int64_t y = 0; y < h; ++y) {
         const int64_t fileRow = layout.bottomUp ? layout.rows - 1 - y : y;
-        const uint8_t* row = data.data() + layout.pixelOffset + size_t(fileRow) * layout.stride;
+        const uint8_t* row = reinterpret_cast<const uint8_t*>(data.data()) + layout.pixelOffset + size_t(fileRow) * layout.stride;
         uint32_t* out = image->pixels.data() + y * image->width;
         for (int64_t x = 0; x < w; ++x) out[x] = pixelAt(row, x, layout);
     }

@@ -127,7 +127,7 @@ void SAVEDIALOG(int32_t& PIPPLE, int32_t& TICKER) {
     if (PIPPLE < 4) {
         SETTING.SAVEGAME[PIPPLE].LEVELNAME = LEVELNAME;
         SETTING.SAVEGAME[PIPPLE].LEVELFILE = LEVFILENAME;
-        SAVESETTINGS();
+        if (!SAVESETTINGS()) tellSaveFailure();
     }
 }
 

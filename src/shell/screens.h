@@ -16,3 +16,6 @@ void moveCursor(int32_t& item, int32_t last, int32_t& countdown);
 void screenFadeStep();
 // Darkens the work page by FADEIN, only while FADEIN is not 0 and the background detail is above 0.
 void drawScreenFade();
+// After a failed save: "Could not save: <reason>" in a box on the screen for two seconds (or until
+// the window closes); standard error has been told already.
+void tellSaveFailure();

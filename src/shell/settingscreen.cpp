@@ -127,5 +127,5 @@ void SETTINGSCREEN() {
 
     destroyImage(background);
     destroyImage(frame);
-    SAVESETTINGS();
+    if (!SAVESETTINGS()) tellSaveFailure();
 }

@@ -11,8 +11,11 @@ void menuLoop();              // title menu and level chain until Quit
 void freeGameResources();     // SHUTDOWNSTUFF's freeing, without ending the program
 
 void readSettings(const std::string& path);   // into SETTING; missing values 0 or empty
-void SAVESETTINGS();                          // SETTING to "kobla.cfg", atomically
+// SETTING's changes to "kobla.cfg", atomically, over what another game may have saved meanwhile;
+// false when it failed (told on standard error), with the reason in settingsSaveFailure().
+bool SAVESETTINGS();
 bool writeSettings(const std::string& path);  // SAVESETTINGS to another path
+const std::string& settingsSaveFailure();
 
 int32_t MENUSCREEN();         // 1 Play, 2 Help, 3 Settings, 4 Quit
 void HELPSCREEN();

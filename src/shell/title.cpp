@@ -1,5 +1,6 @@
 // The title menu (glowing logo, bobbing cursor, music), the help screen, and what the shell's screens share.
 #include <cmath>
+#include <string>
 
 #include "render/draw.h"
 #include "render/quit.h"
@@ -54,6 +55,18 @@ void screenFadeStep() {
         FADEIN = 0;
         FADEDIR = 0;
     }
+}
+
+void tellSaveFailure() {
+    std::string text = "Could not save: " + settingsSaveFailure();
+    if (text.size() > 78) text.resize(78);  // the width of the screen in characters, less a margin
+    const int32_t width = static_cast<int32_t>(text.size()) * 8;
+    const int32_t x = 320 - width / 2;
+    Image* page = workPage();
+    fillBox(page, x - 8, 228, x + width + 7, 251, 0xFF000000u);
+    drawText(page, x, 236, text, 0xFFFFFFFFu);
+    showPage();
+    for (int32_t pass = 0; pass < 100 && !quitRequested(); ++pass) sleep(20);
 }
 
 void drawScreenFade() {

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "sound/sound.h"
 
@@ -13,7 +12,7 @@ void audioCloseDevice();
 
 // Effects, decoded from the whole file in memory (name: the file, for messages and the browser's log);
 // null when the bytes do not decode.
-AudioEffect* audioLoadEffect(const std::vector<uint8_t>& bytes, const std::string& name);
+AudioEffect* audioLoadEffect(const std::string& bytes, const std::string& name);
 void audioFreeEffect(AudioEffect* effect);
 int32_t audioEffectVolume(AudioEffect* effect);               // the effect's own volume, 0..128
 void audioSetEffectVolume(AudioEffect* effect, int32_t volume);
@@ -25,7 +24,7 @@ bool audioChannelPlaying(int32_t channel);
 void audioSetChannelVolume(int32_t volume);            // every channel, 0..128
 
 // One music track at a time.
-AudioMusic* audioLoadMusic(const std::vector<uint8_t>& bytes, const std::string& name);
+AudioMusic* audioLoadMusic(const std::string& bytes, const std::string& name);
 void audioFreeMusic(AudioMusic* music);                // halts it first when it plays
 void audioPlayMusic(AudioMusic* music, int32_t loops, int32_t fadeInMs);  // loops -1: forever; fade 0: at once
 void audioFadeOutMusic(int32_t milliseconds);          // halts at the end of the fade

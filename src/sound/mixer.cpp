@@ -10,7 +10,7 @@
 namespace {
 
 // SDL_mixer streams music from its file in memory: the bytes live as long as the music.
-std::map<Mix_Music*, std::vector<uint8_t>> musicBytes;
+std::map<Mix_Music*, std::string> musicBytes;
 
 }  // namespace
 
@@ -24,7 +24,7 @@ bool audioOpenDevice(int32_t rate, uint16_t format, int32_t channels, int32_t bu
 
 void audioCloseDevice() { Mix_CloseAudio(); }
 
-AudioEffect* audioLoadEffect(const std::vector<uint8_t>& bytes, const std::string&) {
+AudioEffect* audioLoadEffect(const std::string& bytes, const std::string&) {
     if (bytes.empty()) return nullptr;
     return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
 }
@@ -43,9 +43,9 @@ bool audioChannelPlaying(int32_t channel) { return Mix_Playing(channel) != 0; }
 
 void audioSetChannelVolume(int32_t volume) { Mix_Volume(-1, volume); }
 
-AudioMusic* audioLoadMusic(const std::vector<uint8_t>& bytes, const std::string&) {
+AudioMusic* audioLoadMusic(const std::string& bytes, const std::string&) {
     if (bytes.empty()) return nullptr;
-    std::vector<uint8_t> kept = bytes;
+    std::string kept = bytes;
     Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(kept.data(), int(kept.size())), 1);
     if (music) musicBytes[music] = std::move(kept);
     return music;

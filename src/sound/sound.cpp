@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <vector>
 #include "sound/audio.h"
 #include "sound/audiosystem.h"
+#include "sound/songbytes.h"
+#include "world/regularfile.h"
 #include "world/world.h"
 
 int32_t AUDIO_RATE = 22050;
@@ -60,20 +60,10 @@ const CatalogueEntry CATALOGUE[] = {
     {&ENTSOUND[13], "snd/batawake.wav"},
 };
 
-// A sound or music file, read whole for binary; false when it cannot be read or is empty.
-bool readSoundFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream whole;
-    if (!in || !(whole << in.rdbuf())) return false;
-    const std::string text = whole.str();
-    bytes.assign(text.begin(), text.end());
-    return true;
-}
-
 // One effect, loaded whole from its file; null when audio is off or the file does not load.
 SoundHandle loadEffect(const char* path) {
-    std::vector<uint8_t> bytes;
-    if (!opened || !readSoundFile(path, bytes)) return nullptr;
+    std::string bytes;
+    if (!opened || readRegularFile(path, FileKind::Sound, bytes) != 0) return nullptr;
     AudioEffect* effect = audioLoadEffect(bytes, path);
     if (effect) loadedEffects.push_back(effect);
     return effect;
@@ -160,8 +150,9 @@ void setMusicVolume(int32_t volume) {
 
 void musicLoad(const std::string& path) {
     musicFree();
-    std::vector<uint8_t> bytes;
-    if (opened && readSoundFile(path, bytes)) MUSICA = audioLoadMusic(bytes, path);
+    if (!opened) return;
+    const std::string bytes = readSong(path);
+    if (!bytes.empty()) MUSICA = audioLoadMusic(bytes, path);
 }
 
 void musicPlay() {

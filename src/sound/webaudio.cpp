@@ -18,7 +18,7 @@ namespace {
 
 EM_JS(int, jsOpen, (), { return koblaAudio.open() ? 1 : 0; });
 EM_JS(void, jsClose, (), { koblaAudio.close(); });
-EM_ASYNC_JS(int, jsDecode, (const uint8_t* bytes, int size, const char* name), {
+EM_ASYNC_JS(int, jsDecode, (const char* bytes, int size, const char* name), {
     return await koblaAudio.decode(HEAPU8.slice(bytes, bytes + size), UTF8ToString(name));
 });
 EM_JS(void, jsFree, (int id), { koblaAudio.free(id); });
@@ -34,7 +34,7 @@ EM_JS(void, jsHaltMusic, (), { koblaAudio.haltMusic(); });
 EM_JS(int, jsMusicPlaying, (), { return koblaAudio.musicPlayingOrFading() ? 1 : 0; });
 EM_JS(void, jsMusicVolume, (int volume), { koblaAudio.setMusicVolume(volume); });
 
-int decode(const std::vector<uint8_t>& bytes, const std::string& name) {
+int decode(const std::string& bytes, const std::string& name) {
     return bytes.empty() ? -1 : jsDecode(bytes.data(), int(bytes.size()), name.c_str());
 }
 
@@ -48,7 +48,7 @@ bool audioOpenDevice(int32_t, uint16_t, int32_t, int32_t) { return jsOpen() != 0
 
 void audioCloseDevice() { jsClose(); }
 
-AudioEffect* audioLoadEffect(const std::vector<uint8_t>& bytes, const std::string& name) {
+AudioEffect* audioLoadEffect(const std::string& bytes, const std::string& name) {
     const int id = decode(bytes, name);
     return id < 0 ? nullptr : new AudioEffect{id};
 }
@@ -73,7 +73,7 @@ bool audioChannelPlaying(int32_t channel) { return jsChannelPlaying(channel) != 
 
 void audioSetChannelVolume(int32_t volume) { jsChannelVolume(volume); }
 
-AudioMusic* audioLoadMusic(const std::vector<uint8_t>& bytes, const std::string& name) {
+AudioMusic* audioLoadMusic(const std::string& bytes, const std::string& name) {
     const int id = decode(bytes, name);
     return id < 0 ? nullptr : new AudioMusic{id};
 }

@@ -3,8 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include "world/regularfile.h"
 #include "world/world.h"
 
 namespace {
@@ -47,12 +46,9 @@ size_t afterTerminator(const std::string& data, size_t pos) {
 
 }  // namespace
 
-bool FieldReader::open(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+int FieldReader::open(const std::string& path, FileKind kind) {
     pos_ = 0;
-    return true;
+    return readRegularFile(path, kind, data_);
 }
 
 void FieldReader::openText(std::string text) {

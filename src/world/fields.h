@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include "world/regularfile.h"
 
 // Reads a text file field by field: a field ends at a comma or a line end (LF, CR or CR LF);
 // leading blanks and tabs are skipped; a field in double quotes may hold commas; at most 4096
 // characters. Past the end of the file every field reads as empty.
 class FieldReader {
 public:
-    bool open(const std::string& path);
+    // 0 when the file was read; otherwise readRegularFile's error (told on standard error unless
+    // the file is missing), and every field reads as empty.
+    int open(const std::string& path, FileKind kind);
     void openText(std::string text);  // reads from memory (tests, scripts)
     void close();
     std::string text();               // the next field as text

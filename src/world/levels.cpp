@@ -192,7 +192,7 @@ int32_t readLevel(const std::string& FILENAME, std::string& refusal) {
     musicHalt();
 
     FieldReader in;
-    if (!in.open(FILENAME)) return -1;
+    if (in.open(FILENAME, FileKind::Level) != 0) return -1;
     if (in.text() != "LEVEL") return -2;
     if (!readBody(in, refusal)) {
         // Nothing of a refused file is live.

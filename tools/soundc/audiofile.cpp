@@ -12,6 +12,8 @@
 namespace {
 
 constexpr float VORBIS_QUALITY = 0.4f;
+constexpr double OFFSET_CORNER_HZ = 10;  // below the lowest bass note, above any drift
+constexpr float KNEE = 0.8f;             // of the peak: where the limiter starts to bend
 
 using File = std::unique_ptr<FILE, int (*)(FILE*)>;
 
@@ -35,11 +37,52 @@ int serialOf(const std::string& title) {
 
 }  // namespace
 
-void normalise(std::vector<std::vector<float>*> channels, double peakDb) {
+void removeOffset(std::vector<float>& samples, bool loops) {
+    if (samples.empty()) return;
+    if (!loops) {
+        // A short sound: less a raised-cosine bump holding its mean, which is zero at both ends
+        // and so leaves the silent start and end alone.
+        const size_t n = samples.size();
+        std::vector<double> bump(n);
+        double sum = 0, bumpSum = 0;
+        for (size_t i = 0; i < n; ++i) {
+            bump[i] = 0.5 - 0.5 * std::cos(2 * PI * double(i) / double(std::max<size_t>(n - 1, 1)));
+            sum += samples[i];
+            bumpSum += bump[i];
+        }
+        if (bumpSum > 0)
+            for (size_t i = 0; i < n; ++i) samples[i] -= float(sum / bumpSum * bump[i]);
+        return;
+    }
+    // A track: y[n] = x[n] - x[n-1] + R y[n-1], a one-pole high-pass with its corner near 10 Hz,
+    // run twice round the loop; the second round, which is kept, starts from the state the end
+    // of the track leaves, as it does when the track repeats.
+    const float R = float(std::exp(-2 * PI * OFFSET_CORNER_HZ / SAMPLE_RATE));
+    float previousIn = samples.back(), previousOut = 0;
+    std::vector<float> out(samples.size());
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < samples.size(); ++i) {
+            previousOut = samples[i] - previousIn + R * previousOut;
+            previousIn = samples[i];
+            out[i] = previousOut;
+        }
+    samples = std::move(out);
+}
+
+void limitPeaks(std::vector<std::vector<float>*> channels, double peakDb) {
     float peak = 0;
     for (auto* c : channels)
         for (float s : *c) peak = std::max(peak, std::abs(s));
     if (peak <= 0) return;
+    // Above the knee a sample is bent towards the peak along a tanh curve, so that the few highest
+    // peaks give way and the rest keeps its level.
+    const float knee = KNEE * peak, room = peak - knee;
+    for (auto* c : channels)
+        for (float& s : *c) {
+            const float a = std::abs(s);
+            if (a > knee) s = std::copysign(knee + room * std::tanh((a - knee) / room), s);
+        }
+    peak = knee + room * std::tanh(1.0f);
     const float scale = float(std::pow(10.0, peakDb / 20) / peak);
     for (auto* c : channels)
         for (float& s : *c) s *= scale;

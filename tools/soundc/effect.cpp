@@ -1,4 +1,4 @@
-// Sound effects: layers of synthesiser voices placed in time, an optional echo, normalised to a peak.
+// Sound effects: layers of synthesiser voices placed in time, an optional echo, without offset, limited to a peak.
 //
 //   level -1              peak of the finished effect in dBFS (default -1)
 //   delay 0.08 0.3        an echo of the whole effect: delay in seconds, feedback
@@ -75,8 +75,9 @@ std::vector<float> compileEffect(const std::string& path) {
         const size_t d = size_t(std::lround(delay * SAMPLE_RATE));
         for (size_t i = d; i < mix.size(); ++i) mix[i] += float(feedback) * mix[i - d];
     }
+    removeOffset(mix, false);
     const size_t fade = size_t(FADE_OUT * SAMPLE_RATE);
     for (size_t i = 0; i < fade && i < mix.size(); ++i) mix[mix.size() - 1 - i] *= float(i) / float(fade);
-    normalise({&mix}, peakDb);
+    limitPeaks({&mix}, peakDb);
     return mix;
 }

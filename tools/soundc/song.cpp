@@ -252,6 +252,8 @@ Stereo compileSong(const std::string& path) {
             }
         }
     }
-    normalise({&out.left, &out.right}, song.peakDb);
+    removeOffset(out.left, true);
+    removeOffset(out.right, true);
+    limitPeaks({&out.left, &out.right}, song.peakDb);
     return out;
 }

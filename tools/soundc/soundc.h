@@ -34,5 +34,10 @@ bool writeWav(const std::string& path, const std::vector<float>& samples);
 // Vorbis at a fixed quality with a serial number taken from the title, so the bytes repeat.
 bool writeOgg(const std::string& path, const Stereo& music, const std::string& title);
 
-// Scales the samples so that their peak is at the given level in dBFS.
-void normalise(std::vector<std::vector<float>*> channels, double peakDb);
+// Takes away any offset from zero: from a track that loops with a gentle high-pass, filtered as the
+// track sounds when repeated so that its end still runs smoothly into its start; from a short
+// sound by its mean, taken out where the sound is loud rather than at its silent ends.
+void removeOffset(std::vector<float>& samples, bool loops);
+// Rounds the highest peaks off with a soft knee and scales the samples so that their peak is at
+// the given level in dBFS.
+void limitPeaks(std::vector<std::vector<float>*> channels, double peakDb);
