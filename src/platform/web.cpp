@@ -103,14 +103,24 @@ double lastYieldMs = 0;
 std::function<void(int64_t)> frameHook;
 
 // A demo runs as fast as it can, giving the browser a turn about once a display frame.
-void yieldNow() {
+bool timeToYield() {
     const double now = emscripten_get_now();
-    if (now - lastYieldMs < 16) return;
+    if (now - lastYieldMs < 16) return false;
     lastYieldMs = now;
-    emscripten_sleep(0);
+    return true;
 }
 
 std::vector<uint32_t> rgba(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
+
+// ARGB pixels as the canvas's RGBA bytes, opaque.
+void show(const Image& visible) {
+    if (visible.width != SCREEN_WIDTH || visible.height != SCREEN_HEIGHT) return;
+    for (size_t i = 0; i < rgba.size(); ++i) {
+        const uint32_t p = visible.pixels[i];
+        rgba[i] = 0xFF000000u | (p & 0xFF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    }
+    jsPresent(rgba.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
+}
 
 }  // namespace
 
@@ -126,21 +136,18 @@ bool driverOpenWindow(bool fullscreen) {
     return true;
 }
 
-// ARGB pixels as the canvas's RGBA bytes, opaque.
+// A demo shows only the page of each turn it gives the browser: the pages between could not be seen.
 void driverPresent(const Image& visible) {
-    if (visible.width == SCREEN_WIDTH && visible.height == SCREEN_HEIGHT) {
-        for (size_t i = 0; i < rgba.size(); ++i) {
-            const uint32_t p = visible.pixels[i];
-            rgba[i] = 0xFF000000u | (p & 0xFF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-        }
-        jsPresent(rgba.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
-    }
     ++frame;
     if (demoMode) {
         virtualMs += HEADLESS_FRAME_COST_MS;
         demo.nextFrame();
-        yieldNow();
+        if (timeToYield()) {
+            show(visible);
+            emscripten_sleep(0);
+        }
     } else {
+        show(visible);
         releaseSeenKeys();
         jsPersist();
     }
@@ -158,7 +165,7 @@ void driverPumpEvents() {
 void driverDelay(int32_t milliseconds) {
     if (demoMode) {
         if (milliseconds > 0) virtualMs += milliseconds;
-        yieldNow();
+        if (timeToYield()) emscripten_sleep(0);
     } else {
         emscripten_sleep(unsigned(milliseconds > 0 ? milliseconds : 0));
     }
