@@ -2,6 +2,8 @@
 // mixing channels, one music track with fades, pause and loop counts, and a log of every play.
 "use strict";
 
+const LOG_LENGTH = 1000;
+
 const koblaAudio = {
   context: null,
   buffers: [],      // id -> {buffer, name}
@@ -11,7 +13,8 @@ const koblaAudio = {
   music: null,      // the track playing, paused or fading: see playMusic
   musicGain: null,
   channelVolume: 128,
-  log: [],          // {kind: "effect", name, channel, volume, state} and {kind: "music", action, name, state}
+  log: [],          // the last LOG_LENGTH of {kind: "effect", name, channel, volume, state} and
+                    // {kind: "music", action, name, state}
 
   open() {
     const Context = window.AudioContext || window.webkitAudioContext;
@@ -88,7 +91,7 @@ const koblaAudio = {
     source.start();
     channel.source = source;
     channel.end = this.now() + sound.buffer.duration;
-    this.log.push({ kind: "effect", name: sound.name, channel: c, volume, state: this.context.state });
+    this.record({ kind: "effect", name: sound.name, channel: c, volume, state: this.context.state });
   },
 
   setChannelVolume(volume) {
@@ -98,9 +101,14 @@ const koblaAudio = {
 
   setMusicVolume(volume) { if (this.musicGain) this.musicGain.gain.value = volume / 128; },
 
+  record(entry) {
+    if (this.log.length >= LOG_LENGTH) this.log.shift();
+    this.log.push(entry);
+  },
+
   logMusic(action) {
     const m = this.music;
-    this.log.push({ kind: "music", action, name: m ? m.name : "", state: this.context ? this.context.state : "none" });
+    this.record({ kind: "music", action, name: m ? m.name : "", state: this.context ? this.context.state : "none" });
   },
 
   // The fade's level at time t: from `from` at `start` to `to` at `stop`, in a straight line.
