@@ -1,4 +1,6 @@
-# Kobla: thin wrapper over CMake. `make play` builds and starts the game, `make test` builds and runs every test.
+# Kobla: thin wrapper over CMake. `make play` builds and starts the game, `make test` builds and runs
+# every test; each installs the Debian packages it needs first (scripts/deps): `make play` only the
+# player's set, and a build folder it configures first is built without the tests.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WEB_BUILD ?= build-web
@@ -11,15 +13,18 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 all: build
 
 deps:
-	@scripts/deps
+	@scripts/deps --dev
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+play:
+	@scripts/deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD)/game && ./kobla
 
 test: build
@@ -27,7 +32,7 @@ test: build
 
 # The browser build (Debian's emscripten) into $(WEB_BUILD)/, with the native build's game data.
 web: build
-	@scripts/deps web
+	@scripts/deps --web
 	@$(EMSCRIPTEN_ENV) emcmake cmake -S web -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 		-DKOBLA_GAME_DIR=$(CURDIR)/$(BUILD)/game >/dev/null
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)

@@ -53,6 +53,21 @@ TEST_F(Background, TheNearLayerScrollsAtHalfTheCameraPlusItsDrift) {
     }
 }
 
+TEST_F(Background, ACameraLeftOfTheLevelCutsTheNearLayerAtItsLeftEdge) {
+    // near picture opaque white but for its see-through first column, repeated at 1280 as the build does
+    fillBox(BACKGROUNDDOS, 0, 0, 2559, 479, 0xFFFFFFFFu);
+    fillBox(BACKGROUNDDOS, 0, 0, 0, 479, 0x00FFFFFFu);
+    fillBox(BACKGROUNDDOS, 1280, 0, 1280, 479, 0x00FFFFFFu);
+    SCROLL.X = -20;  // the far layer from column 5, the near one from -10 MOD 1280 = -10, cut to column 0
+    DRAWBACKGROUND();
+    for (int32_t y : {0, 479}) {
+        EXPECT_EQ(rgb(0, y), rgbOf(column(5))) << "the near picture's see-through first column";
+        EXPECT_EQ(rgb(1, y), 0xFEFEFEu);
+        EXPECT_EQ(rgb(629, y), 0xFEFEFEu);
+        for (int32_t x = 630; x < 640; ++x) EXPECT_EQ(rgb(x, y), rgbOf(column(5 + x))) << "no near layer at " << x;
+    }
+}
+
 TEST_F(Background, TheNearLayerNeedsFullDetailAPictureLevelAndAFarPicture) {
     fillBox(BACKGROUNDDOS, 0, 0, 2559, 479, 0xFFFFFFFFu);
     struct { int32_t detail, effect; const char* far; bool near; } cases[] = {

@@ -1,6 +1,9 @@
-// kobla-bench in its quick mode: every case printed with its figures; the stress level it builds; bad arguments.
+// kobla-bench in its quick mode: every case printed with its figures and page copies; the stress levels it builds; bad arguments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,6 +63,20 @@ TEST(Bench, QuickRunPrintsEveryCase) {
         ASSERT_FALSE(lineOf(run.output, step).empty()) << step;
     expectFigures(run.output, "whole frame");
     EXPECT_EQ(lineOf(run.output, "whole frame").find("differs"), std::string::npos) << "the breakdown plays other frames";
+    for (const char* crowded : {"crowded view (512 large blocks)", "its background", "its block pass"})
+        expectFigures(run.output, crowded);
+
+    // every figure also in page copies, the page copy measured in the same run
+    double pageCopy = 0;
+    ASSERT_EQ(std::sscanf(lineOf(run.output, "page copy:").c_str(), "page copy: %lf", &pageCopy), 1) << run.output;
+    EXPECT_GT(pageCopy, 0);
+    for (const std::string name : {"stress level", "whole frame", "tests/levels/walk.lvl (demo)"}) {
+        const std::string line = lineOf(run.output, name);
+        std::istringstream rest(line.substr(line.find(name) + name.size()));
+        double median = 0, p10 = 0, p90 = 0, pages = 0;
+        ASSERT_TRUE(rest >> median >> p10 >> p90 >> pages) << name;
+        EXPECT_NEAR(pages, median / pageCopy, 0.01 + 0.01 * pages) << name;
+    }
 
     // every blit mode against its SDL2 operation on each source size, and Copy against memcpy
     std::istringstream lines(run.output);
@@ -74,7 +91,33 @@ TEST(Bench, QuickRunPrintsEveryCase) {
                              "AlphaBlend / blend, surface alpha", "Additive / add", "Copy / memcpy of its rows"})
         for (const char* size : {"640x480", "64x64", "32x32"})
             EXPECT_EQ(blits.count(std::string(mode) + " " + size), 1u) << mode << " " << size;
-    EXPECT_FALSE(lineOf(run.output, "presenting").empty()) << run.output;
+    // the blend modes beside pixman's nearest operation: ours, pages, SDL2, ratio, pixman, ratio
+    for (const char* mode : {"AlphaPerPixel / blend, pixel alpha", "AlphaBlend / blend, surface alpha 128", "Additive / add"}) {
+        const std::string line = lineOf(run.output, mode);
+        std::istringstream rest(line.substr(line.find("640x480") + 7));
+        double figures[6] = {};
+        for (double& f : figures) ASSERT_TRUE(rest >> f) << line;
+        for (double f : figures) EXPECT_GT(f, 0) << line;
+        EXPECT_NEAR(figures[5], figures[0] / figures[4], 0.01 + 0.01 * figures[5]) << line;
+    }
+    EXPECT_EQ(lineOf(run.output, "AlphaBlend / blend, surface alpha 128").find("within"), std::string::npos)
+        << "SDL2 averages at alpha 128: the row has no goal";
+
+    // level one's real frames through both present paths: work, show, sleep, fps, design rate, their ratio
+    ASSERT_FALSE(lineOf(run.output, "real frames of lev/one.lvl (demo)").empty()) << run.output;
+    for (const char* path : {"texture, ", "surface, "}) {
+        const std::string line = lineOf(run.output, path);
+        ASSERT_FALSE(line.empty()) << path << "\n" << run.output;
+        std::istringstream words(line);
+        std::vector<std::string> all{std::istream_iterator<std::string>(words), {}};
+        ASSERT_GE(all.size(), 6u) << line;
+        std::vector<double> figures;
+        for (size_t w = all.size() - 6; w < all.size(); ++w) figures.push_back(std::stod(all[w]));
+        for (double v : figures) EXPECT_GT(v, 0) << line;
+        EXPECT_NEAR(figures[5], figures[3] / figures[4], 0.01) << "the ratio is fps / design rate: " << line;
+        EXPECT_GE(figures[2], 1000.0 * GAMEDELAY) << "the sleep between frames was not real: " << line;
+        EXPECT_LT(figures[3], 1000.0 / GAMEDELAY) << line;
+    }
 }
 
 TEST(Bench, StressLevelHoldsWhatItPromises) {
@@ -104,6 +147,32 @@ TEST(Bench, StressLevelHoldsWhatItPromises) {
     std::set<int32_t> kinds;
     for (int32_t e = 1; e <= NUMENTITY; ++e) kinds.insert(ENT[e].KINETIC);
     EXPECT_EQ(kinds, (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// Every one of the crowded level's blocks lies over the view round the player's start, so that the
+// view holds hundreds of screens of them; the ground carries the player.
+TEST(Bench, CrowdedLevelCrowdsTheView) {
+    ScratchDir scratch;
+    const std::string file = scratch.file("crowded.lvl");
+    ASSERT_EQ(bench("--crowded-level '" + file + "'").status, 0);
+    resetWorld();
+    ASSERT_EQ(LEVELLOAD(file), 0);
+    EXPECT_EQ(NUMBLOCKS, MAXBLOCKS);
+    const int64_t left = PLAYER.ORIGIN.X - 320, top = PLAYER.ORIGIN.Y - 240;
+    int64_t pixels = 0, uneven = 0;
+    for (int32_t b = 2; b <= NUMBLOCKS; ++b) {
+        const OBJECT& o = BLOCKS[b];
+        const int64_t w = std::min<int64_t>(o.XPOS + o.WIDTH, left + 640) - std::max<int64_t>(o.XPOS, left);
+        const int64_t h = std::min<int64_t>(o.YPOS + o.HEIGHT, top + 480) - std::max<int64_t>(o.YPOS, top);
+        EXPECT_TRUE(w > 0 && h > 0) << "block " << b << " misses the view";
+        pixels += std::max<int64_t>(w, 0) * std::max<int64_t>(h, 0);
+        uneven += o.WIDTH % 32 != 0;
+        EXPECT_EQ(o.SOLIDITY, 0) << b;
+    }
+    EXPECT_GT(pixels, 100 * 640 * 480);
+    EXPECT_GT(uneven, MAXBLOCKS / 8);
+    EXPECT_EQ(BLOCKS[1].SOLIDITY, 1);
+    EXPECT_LT(BLOCKS[1].YPOS - PLAYER.ORIGIN.Y, 64);
 }
 
 TEST(Bench, BadArgumentsAreRefused) {

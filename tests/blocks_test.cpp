@@ -277,4 +277,58 @@ TEST_F(BlockPass, TheLatePassCarriesTheGlowEffectsTheBlockPassOnlyTheChain) {
     EXPECT_NE(rgb(116, 116), 0u);
 }
 
+// A view crowded with large blocks, opaque ones and ones with see-through pixels, some lifted, with
+// glows between them: the page is what drawing every tile of every block in turn leaves.
+TEST_F(BlockPass, ACrowdedViewLeavesWhatDrawingEveryTileLeaves) {
+    const int32_t opaque[] = {10, 11, 520, 521}, holed[] = {12, 522};
+    for (int32_t n : opaque) patternSprite(n, uint32_t(n));
+    for (int32_t n : holed) {
+        Image* sprite = patternSprite(n, uint32_t(n));
+        for (int32_t y = 0; y < size(n); ++y)
+            for (int32_t x = (y * 7) % 5; x < size(n); x += 3) setPixel(sprite, x, y, 0xFFFF00FFu);
+    }
+    SCROLL = {200, 100};
+    uint32_t state = 2024;
+    auto next = [&](uint32_t n) { return int32_t((state = state * 1664525u + 1013904223u) >> 8) % int32_t(n); };
+    for (int32_t k = 0; k < 60; ++k) {
+        const int32_t sprite = k % 7 == 3 ? holed[k % 2] : opaque[k % 4];
+        const int32_t e = size(sprite), whole = k % 3 == 0;
+        const int32_t w = whole ? e * (2 + next(20)) : 40 + next(900), h = whole ? e * (2 + next(14)) : 30 + next(600);
+        const int32_t n = addBlock(200 - w / 2 + next(640), 100 - h / 2 + next(480), w, h, sprite, k % 11 == 5 ? 19 : 0);
+        BLOCKS[n].PARAMETER[1] = next(40) - 20;  // a lift's step: the drawing moves up by it
+        if (k % 13 == 7) {
+            BLOCKS[n].EFFECT = 18;  // a glow: additive whole tiles
+            BLOCKS[n].PARAMETER[1] = 2;
+            BLOCKS[n].PARAMETER[3] = 90;
+        }
+    }
+    std::vector<uint32_t> expected = page->pixels;
+    for (int32_t i = 1; i <= NUMBLOCKS; ++i) {
+        const OBJECT& b = BLOCKS[i];
+        const Image& sprite = *SPRITES[b.SPR[0]];
+        const int32_t e = sprite.width, x = b.XPOS - SCROLL.X;
+        const bool glow = b.EFFECT == 18, cut = !(b.WIDTH % e == 0 && b.HEIGHT % e == 0);
+        const int32_t top = b.YPOS - SCROLL.Y;
+        const bool lifted = b.EFFECT == 19 && (cut || (b.WIDTH <= e && b.HEIGHT <= e));
+        const int32_t y = top - (lifted ? b.PARAMETER[1] : 0);
+        // a cut block is laid into a scratch picture that ends at the view's edges, then lifted
+        int32_t w = cut ? std::min(b.WIDTH, 640 - x) : b.WIDTH, h = cut ? std::min(b.HEIGHT, 480 - top) : b.HEIGHT;
+        if (glow) w = (b.WIDTH + e - 1) / e * e, h = (b.HEIGHT + e - 1) / e * e;
+        for (int32_t py = std::max(y, 0); py < std::min(y + h, 480); ++py)
+            for (int32_t px = std::max(x, 0); px < std::min(x + w, 640); ++px) {
+                const uint32_t s = sprite.pixels[size_t((py - y) % e * e + (px - x) % e)];
+                uint32_t& d = expected[size_t(py * 640 + px)];
+                if ((s & 0xFFFFFF) == 0xFF00FF) continue;
+                if (!glow) { d = s & 0xFFFFFF; continue; }
+                uint32_t sum = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    sum |= uint32_t(std::min<uint32_t>(255, (d >> shift & 255) + (s >> shift & 255) * 90 / 256)) << shift;
+                d = sum;
+            }
+    }
+    blockPass();
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(page->pixels[i], expected[i]) << "pixel " << i % 640 << "," << i / 640;
+}
+
 }  // namespace

@@ -166,6 +166,58 @@ TEST_P(BlitLoops, EveryRowWidthAndPlaceBlendsByTheFormulas) {
     }
 }
 
+// A picture in runs of 5 to 20 pixels, each run wholly of alpha 0, wholly of the transparent colour,
+// or of random pixels: the runs that the loops pass over, cut anywhere by the groups of eight.
+Image inRuns(int32_t w, int32_t h, uint32_t seed) {
+    Image image = makeImage(w, h, 0);
+    uint32_t state = seed;
+    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    for (size_t i = 0; i < image.pixels.size();) {
+        const uint32_t kind = next() % 3;
+        for (size_t end = std::min(image.pixels.size(), i + 5 + next() % 16); i < end; ++i)
+            image.pixels[i] = kind == 0 ? next() & 0x00FFFFFF : kind == 1 ? (next() & 0xFF000000) | 0xFF00FF : next();
+    }
+    return image;
+}
+
+TEST_P(BlitLoops, RunsThatChangeNothingArePassedOverExactly) {
+    const Image source = inRuns(53, 7, 99), target = inRuns(60, 9, 5);
+    for (BlitMode mode : {BlitMode::Transparent, BlitMode::AlphaPerPixel, BlitMode::Additive})
+        for (int32_t alpha : {1, 100, 255}) {
+            Image result = target;
+            blit(&result, 3, 1, &source, mode, alpha);
+            for (int32_t py = 0; py < 9; ++py)
+                for (int32_t px = 0; px < 60; ++px) {
+                    const bool inside = px >= 3 && py >= 1 && py <= 7 && px < 56;
+                    ASSERT_EQ(at(result, px, py), inside ? referenceBlend(mode, at(source, px - 3, py - 1), at(target, px, py), alpha)
+                                                         : at(target, px, py))
+                        << "mode " << int(mode) << ", alpha " << alpha << ", pixel " << px << "," << py;
+                }
+        }
+}
+
+// The background's one pass: a copied picture and a blended one over it, against the two blits.
+TEST_P(BlitLoops, CopyThenAlphaLeavesWhatTheTwoBlitsLeave) {
+    const Image under = inRuns(70, 9, 3), over = inRuns(90, 8, 4);
+    struct Case { int32_t ux1, uy1, ux2, uy2, ox1, oy1, ox2, oy2; const char* what; } cases[] = {
+        {0, 0, 39, 5, 0, 0, 39, 5, "the same size as the target"},
+        {5, 1, 44, 6, 17, 2, 56, 7, "both from inside their pictures"},
+        {0, 0, 39, 5, -11, 0, 28, 5, "the blended one cut at its left edge"},
+        {0, 0, 39, 5, 60, 0, 99, 5, "the blended one cut at its right edge"},
+        {0, 0, 39, 5, 0, 0, 39, 2, "the blended one shorter"},
+        {0, 0, 39, 5, -50, 0, -41, 5, "the blended one wholly cut off"},
+        {40, 0, 79, 5, 0, 0, 39, 5, "the copied one narrower: two blits"},
+        {0, 5, 39, 9, 0, 0, 39, 5, "the copied one shorter: two blits"},
+    };
+    for (const Case& c : cases) {
+        Image expected = inRuns(40, 6, 8), result = expected;
+        blit(&expected, 0, 0, &under, c.ux1, c.uy1, c.ux2, c.uy2, BlitMode::Copy);
+        blit(&expected, 0, 0, &over, c.ox1, c.oy1, c.ox2, c.oy2, BlitMode::AlphaPerPixel);
+        blitCopyThenAlpha(&result, &under, c.ux1, c.uy1, c.ux2, c.uy2, &over, c.ox1, c.oy1, c.ox2, c.oy2);
+        EXPECT_EQ(result.pixels, expected.pixels) << c.what;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Clipping: every target pixel against a plain reference.
 

@@ -120,7 +120,7 @@ TEST(Faults, SettingsCrashAfterEachPartialWriteKeepsTheOldFile) {
     const std::string longer = readFile("kobla.cfg");
     for (size_t written = 0; written <= longer.size(); written += written < 64 ? 1 : 89) {
         saveNumber(0);
-        dir.write("kobla.cfg.a1B2c3", longer.substr(0, written));  // a temporary name of the kind a save makes
+        dir.write("kobla.cfg.a1B2c3.tmp", longer.substr(0, written));  // a temporary name of the kind a save makes
         ASSERT_EQ(readFile("kobla.cfg"), older) << written << " bytes";
         ASSERT_EQ(settingsOnDisk(), 0);
         saveNumber(1);

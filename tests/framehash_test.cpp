@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, FrameHashCampaign,
     testing::Values(CampaignReplay{"one", "page: fa986baaa2cf544b world: 857a1d320c679f0f"},
                     CampaignReplay{"two", "page: 38de7977b4425698 world: 608d21d0a5796f57"},
-                    CampaignReplay{"three", "page: d55758b053c9ff9c world: 6f3d3ef53e2b7e20"},
+                    CampaignReplay{"three", "page: 10accd2ec0dd6268 world: c81a19d612f34516"},
                     CampaignReplay{"four", "page: dd50c4c544f89979 world: 8970f608e22e0c6b"},
                     CampaignReplay{"five", "page: ec97cbdcb8c4428f world: f1a9a7ea20d4e726"},
                     CampaignReplay{"six", "page: b962631c91b4b147 world: ade7b0a41eaf5f85"},

@@ -253,3 +253,73 @@ TEST(GameLoop, QuitRequestLeavesForTheTitleAtOnce) {
     EXPECT_EQ(lastShown, 50) << "the frame after the request is not shown";
     clearKeys();
 }
+
+namespace {
+
+// Runs the loop and tells, frame by frame, whether the frame was the in-game menu's: shown while
+// the game's frame counter stood still, which is every pass of the menu but its first (shown in
+// the frame that opened it). `atFrame` runs after each frame is told.
+std::vector<bool> menuFrames(const std::string& demo, int64_t frames, const std::function<void(int64_t)>& atFrame = {}) {
+    std::vector<bool> menu;
+    int32_t last = 0;
+    runLoop(demo, [&](int64_t frame) {
+        menu.push_back(INTERVALE == last);
+        last = INTERVALE;
+        if (atFrame) atFrame(frame);
+        return frame < frames;
+    });
+    return menu;
+}
+
+// How often the menu opened: game frames followed by menu frames.
+int openings(const std::vector<bool>& menu) {
+    int count = 0;
+    for (size_t f = 1; f < menu.size(); ++f) count += menu[f] && !menu[f - 1];
+    return count;
+}
+
+}  // namespace
+
+TEST(GameLoop, EscStillHeldAfterTheMenuClosesDoesNotOpenItAgain) {
+    // The menu opens on frame 41 and can be closed from its 16th pass on; the Esc that closes it
+    // is held for 1 to 60 frames, then a new press opens the menu once more.
+    for (int held : {1, 6, 15, 60}) {
+        SCOPED_TRACE(held);
+        floorWorld();
+        const std::string demo =
+            "40 none\n1 esc\n20 none\n" + std::to_string(held) + " esc\n20 none\n1 esc\n20 none\n";
+        const std::vector<bool> menu = menuFrames(demo, 40 + 1 + 20 + held + 20 + 1 + 20);
+        EXPECT_EQ(openings(menu), 2);
+        // every frame while the closing Esc is still held, and until the new press, is the game's
+        for (size_t f = 62; f < size_t(61 + held + 20); ++f) EXPECT_FALSE(menu[f]) << "frame " << f + 1;
+    }
+}
+
+TEST(GameLoop, LosingTheFocusInPlayOpensTheMenuOnce) {
+    struct Case {
+        const char* what;
+        int64_t lostAfter;    // frame after which the window loses the focus (0: before the loop)
+        int64_t firstMenu;    // first menu frame, 0 for none
+    } cases[] = {
+        {"in play: in the next frame", 45, 47},
+        {"during the fade-in: in the frame that ends it", 5, 33},
+        {"before the level starts: nothing", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        floorWorld();
+        if (c.lostAfter == 0) noteFocusLoss();
+        int64_t lastFadeFrame = 0;
+        const std::vector<bool> menu = menuFrames("", 120, [&](int64_t frame) {
+            if (frame == c.lostAfter) noteFocusLoss();
+            if (FADEDIR != 0) lastFadeFrame = frame;
+            if (c.firstMenu && frame == c.firstMenu + 10) noteFocusLoss();  // inside the menu: nothing
+        });
+        const auto first = std::find(menu.begin(), menu.end(), true);
+        EXPECT_EQ(first == menu.end() ? 0 : first - menu.begin() + 1, c.firstMenu);
+        EXPECT_EQ(openings(menu), c.firstMenu ? 1 : 0);
+        if (c.lostAfter == 5) {
+            EXPECT_EQ(lastFadeFrame, 31) << "the fade-in ends in frame 32";
+        }
+    }
+}

@@ -1,12 +1,12 @@
 // The headless driver: demo files, demo keys frame by frame, the virtual clock, sleeps, the frame hook, image files.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/headless.h"
+#include "png_read.h"
 #include "render/draw.h"
 #include "scratch_dir.h"
 
@@ -134,8 +134,6 @@ TEST_F(Headless, TheFrameHookSeesEveryFrameAndMayStopTheRun) {
 // ---------------------------------------------------------------------------------------------
 // Image files.
 
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
 Image testPicture() {
     Image image;
     image.width = 37;
@@ -149,45 +147,13 @@ TEST_F(Headless, PngFilesHoldThePixelsAsRgb) {
     ScratchDir dir;
     const Image image = testPicture();
     ASSERT_TRUE(writeImageFile(image, dir.file("shot.png")));
-    const std::string file = readFile(dir.file("shot.png"));
-    const std::vector<uint8_t> png(file.begin(), file.end());
-    ASSERT_GE(png.size(), 8u);
-    ASSERT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 8),
-              (std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
-    std::vector<uint8_t> idat;
-    std::vector<std::string> chunks;
-    uint32_t width = 0, height = 0;
-    for (size_t at = 8; at + 12 <= png.size();) {
-        const uint32_t length = be32(&png[at]);
-        ASSERT_LE(at + 12 + length, png.size());
-        const std::string type(png.begin() + at + 4, png.begin() + at + 8);
-        const uint8_t* body = &png[at + 8];
-        EXPECT_EQ(crc32(0, &png[at + 4], length + 4), be32(body + length)) << type << " checksum";
-        if (type == "IHDR") {
-            width = be32(body);
-            height = be32(body + 4);
-            EXPECT_EQ(std::vector<uint8_t>(body + 8, body + 13), (std::vector<uint8_t>{8, 2, 0, 0, 0}));
-        }
-        if (type == "IDAT") idat.insert(idat.end(), body, body + length);
-        chunks.push_back(type);
-        at += 12 + length;
-    }
-    EXPECT_EQ(chunks, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
-    ASSERT_EQ(width, 37u);
-    ASSERT_EQ(height, 11u);
-    std::vector<uint8_t> raw(11 * (1 + 37 * 3));
-    uLongf rawSize = raw.size();
-    ASSERT_EQ(uncompress(raw.data(), &rawSize, idat.data(), idat.size()), Z_OK);
-    ASSERT_EQ(rawSize, raw.size());
-    for (int32_t y = 0; y < 11; ++y) {
-        const uint8_t* row = &raw[y * (1 + 37 * 3)];
-        EXPECT_EQ(row[0], 0) << "filter of row " << y;
-        for (int32_t x = 0; x < 37; ++x) {
-            const uint32_t p = image.pixels[y * 37 + x];
-            const uint32_t rgb = uint32_t(row[1 + x * 3]) << 16 | uint32_t(row[2 + x * 3]) << 8 | row[3 + x * 3];
-            ASSERT_EQ(rgb, p & 0xFFFFFF) << x << "," << y;
-        }
-    }
+    const PngRead back = readPng(dir.file("shot.png"));
+    ASSERT_TRUE(back.ok);
+    EXPECT_FALSE(back.hasAlpha) << "a page's alpha byte means nothing on screen";
+    ASSERT_EQ(back.width, 37);
+    ASSERT_EQ(back.height, 11);
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+        ASSERT_EQ(back.pixels[i], image.pixels[i] | 0xFF000000) << "pixel " << i;
 }
 
 TEST_F(Headless, BmpFilesReadBackThroughLoadBitmap) {

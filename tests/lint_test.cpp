@@ -118,6 +118,24 @@ TEST(Lint, FindsEveryPlantedFault) {
     EXPECT_EQ(run.lines, expected);
 }
 
+// A view of more than four screens of blocks is reported once, at the view where they add up to
+// the most; four screens exactly are not.
+TEST(Lint, WarnsOfAViewCrowdedWithBlocks) {
+    ScratchDir dir;
+    LevelText crowded = cleanLevel(), full = cleanLevel();
+    for (int k = 0; k < 5; ++k) crowded.block({992, 480, 640, 480, 0, 0, 0, 0, 0, 0, 0}, {20});
+    for (int k = 0; k < 3; ++k) full.block({992, 480, 640, 480, 0, 0, 0, 0, 0, 0, 0}, {20});
+    full.block({900, 400, 1000, 600, 0, 0, 0, 0, 0, 0, 0}, {20});  // over the whole of that view too
+    const std::string c = dir.write("lev/crowded.lvl", crowded.text()), f = dir.write("lev/full.lvl", full.text());
+    dir.write("lev/clean.lvl", cleanLevel().text());
+    LintRun run = lint(c + " " + f);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+                             c + ": the blocks on the view from (992, 480) cover 5.0 screens of pixels, more than 4: "
+                                 "every frame draws them",
+                         }));
+}
+
 TEST(Lint, FilesTheGameCannotLoad) {
     ScratchDir dir;
     LevelText refused;

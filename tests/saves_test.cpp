@@ -142,6 +142,7 @@ TEST(Saves, ReadOnlyFolderAndFullDiskKeepTheOldFile) {
         const bool root = geteuid() == 0;
         ChildRun run = inChild(
             [&] {
+                if (!root && c.full) return 77;  // never fill a real disk
                 if (root && mount("kobla", folder.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0) return 77;
                 if (chdir(folder.c_str()) != 0) return 78;
                 const std::string oldBytes = writeOlder("kobla.cfg");
@@ -162,7 +163,7 @@ TEST(Saves, ReadOnlyFolderAndFullDiskKeepTheOldFile) {
                 return failures;
             },
             root);
-        if (run.status == 77 || (!root && c.full)) GTEST_SKIP() << "no tmpfs can be mounted here";
+        if (run.status == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
         EXPECT_EQ(run.status, 0) << run.stderrText;
         EXPECT_NE(run.stderrText.find("kobla: could not save kobla.cfg: "), std::string::npos) << run.stderrText;
     }
@@ -233,8 +234,9 @@ TEST(Saves, LinksAreKeptAndNeverWrittenThrough) {
     fs::create_symlink("real/settings.cfg", "kobla.cfg");
     const std::string victim = outside.write("victim", "keep me\n");
     fs::create_symlink(victim, "kobla.cfg.tmp");     // the fixed name the game once used
-    fs::create_symlink(victim, "kobla.cfg.Ab12Cd");  // a name of the kind the game makes now
-    fs::create_symlink(victim, "real/settings.cfg.Xy34Zw");
+    fs::create_symlink(victim, "kobla.cfg.Ab12Cd.tmp");  // a name of the kind the game makes now
+    fs::create_symlink(victim, "real/settings.cfg.Xy34Zw.tmp");
+    const std::string backup = dir.write("real/settings.cfg.backup", "a copy the player made\n");
 
     // The link points at nothing yet: the first save makes the file it names.
     SETTING = older();
@@ -253,8 +255,9 @@ TEST(Saves, LinksAreKeptAndNeverWrittenThrough) {
     EXPECT_EQ(SETTING, changed);
     EXPECT_EQ(readFile(victim), "keep me\n");
     // The links at names of the game's own kind are leftovers beside the file written, removed; the rest stays.
-    EXPECT_EQ(namesIn("."), (std::vector<std::string>{"kobla.cfg", "kobla.cfg.Ab12Cd", "kobla.cfg.tmp", "real"}));
-    EXPECT_EQ(namesIn("real"), std::vector<std::string>{"settings.cfg"});
+    EXPECT_EQ(namesIn("."), (std::vector<std::string>{"kobla.cfg", "kobla.cfg.Ab12Cd.tmp", "kobla.cfg.tmp", "real"}));
+    EXPECT_EQ(namesIn("real"), (std::vector<std::string>{"settings.cfg", "settings.cfg.backup"}));
+    EXPECT_EQ(readFile(backup), "a copy the player made\n");
     EXPECT_EQ(fs::status("real/settings.cfg").permissions() & fs::perms::owner_read, fs::perms::owner_read);
 }
 

@@ -321,4 +321,25 @@ TEST_F(Screens, ClosingTheWindowLeavesEveryScreen) {
     EXPECT_EQ(settingsFileLines().size(), 11u);  // the settings screen saved on its way out
 }
 
+TEST_F(Screens, EscThatLeftAScreenQuitsTheTitleOnlyWhenPressedAgain) {
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    } cases[] = {{"help", [] { HELPSCREEN(); }}, {"settings", [] { SETTINGSCREEN(); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headlessReset();
+        int32_t result = 0;
+        int64_t left = 0;
+        ASSERT_TRUE(play({hold(100, {Key::Esc}), hold(5), hold(1, {Key::Esc})}, 300, [&] {
+            c.run();
+            left = headlessFrame();
+            result = MENUSCREEN();
+        }));
+        EXPECT_LT(left, 100) << "the screen left while Esc was held";
+        EXPECT_EQ(result, 4);
+        EXPECT_GT(headlessFrame(), 106) << "the title quit on the Esc still held, not on the new press";
+    }
+}
+
 }  // namespace

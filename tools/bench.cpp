@@ -1,8 +1,11 @@
-// kobla-bench: the frame cost of every level, of a stress level and of each step of its frame, and our blitter against SDL2.
+// kobla-bench: the frame cost of every level, of two stress levels and of each step of a frame, our blitter
+// against SDL2 and pixman, and level one's frames as a player gets them through each present path.
 #include <SDL.h>
+#include <pixman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -20,6 +23,7 @@
 #include "game/game.h"
 #include "game/player.h"
 #include "platform/headless.h"
+#include "platform/present.h"
 #include "render/draw.h"
 #include "render/layers.h"
 #include "render/render.h"
@@ -50,21 +54,22 @@ double microseconds(Clock::duration d) { return std::chrono::duration<double, st
 
 struct Options {
     bool quick = false;       // a few frames of every case, to show that it works
-    bool blitOnly = false;    // only the blitter and the presenting
+    bool blitOnly = false;    // only the blitter
     bool hash = false;        // print the frame and world hashes of one replay
     int64_t frames = 0;       // 0: the default of the case
     int32_t detail = 2;
     uint64_t seed = 1;
     std::string stressFile;   // write the stress level there and stop
+    std::string crowdedFile;  // write the crowded level there and stop
     std::vector<std::string> positional;
 };
 
 const char* const USAGE =
     "usage: kobla-bench [--quick] [--blit] [--seed N] [--detail N]\n"
-    "       kobla-bench --hash [--seed N] [--detail N] [--frames N] LEVEL|stress [DEMO]\n"
-    "       kobla-bench --stress-level FILE\n"
+    "       kobla-bench --hash [--seed N] [--detail N] [--frames N] LEVEL|stress|crowded [DEMO]\n"
+    "       kobla-bench --stress-level FILE | --crowded-level FILE\n"
     "Run it from the game folder. --hash prints the hashes of the pages shown and of the world left\n"
-    "after a replay; 'stress' names the bench's stress level with its demo.\n";
+    "after a replay; 'stress' and 'crowded' name the bench's stress levels with their demos.\n";
 
 bool parseNumber(const char* text, long long minimum, long long& value) {
     char* end = nullptr;
@@ -84,6 +89,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         else if (arg == "--frames" && a + 1 < argc && parseNumber(argv[++a], 1, n)) o.frames = n;
         else if (arg == "--detail" && a + 1 < argc && parseNumber(argv[++a], 0, n) && n <= 2) o.detail = int32_t(n);
         else if (arg == "--stress-level" && a + 1 < argc) o.stressFile = argv[++a];
+        else if (arg == "--crowded-level" && a + 1 < argc) o.crowdedFile = argv[++a];
         else if (arg.empty() || arg[0] == '-') return false;
         else o.positional.push_back(arg);
     }
@@ -105,14 +111,31 @@ Figures figuresOf(std::vector<double> samples) {
     return {at(0.5), at(0.1), at(0.9)};
 }
 
+// One memcpy of a 640x480 page of 32-bit pixels, measured at start-up: the floor of a frame that
+// paints every pixel once, and the unit every figure is also given in, so that runs on machines
+// of different speed and load compare.
+double pageCopy = 0;
+
+double measurePageCopy(int repeats) {
+    std::vector<uint32_t> from(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0x12345678u), to(from.size());
+    std::vector<double> times;
+    for (int r = 0; r < repeats + 3; ++r) {
+        const Clock::time_point start = Clock::now();
+        std::memcpy(to.data(), from.data(), from.size() * 4);
+        if (r >= 3) times.push_back(microseconds(Clock::now() - start));
+        from[size_t(r) % from.size()] = to[size_t(r * 7) % to.size()];  // the copies are not taken as one
+    }
+    return figuresOf(times).median;
+}
+
 void printFigures(const std::string& name, const Figures& f, const char* note = "") {
-    std::printf("%-44s %9.1f %9.1f %9.1f%s\n", name.c_str(), f.median, f.p10, f.p90, note);
+    std::printf("%-44s %9.1f %9.1f %9.1f %7.2f%s\n", name.c_str(), f.median, f.p10, f.p90, f.median / pageCopy, note);
     std::fflush(stdout);
 }
 
 void printHeading(const char* what, int64_t warmup, int64_t frames) {
-    std::printf("\n%-44s %9s %9s %9s   (microseconds; %lld frames after %lld of warm-up)\n", what, "median", "p10",
-                "p90", static_cast<long long>(frames), static_cast<long long>(warmup));
+    std::printf("\n%-44s %9s %9s %9s %7s   (microseconds, and the median in page copies; %lld frames after %lld of warm-up)\n",
+                what, "median", "p10", "p90", "pages", static_cast<long long>(frames), static_cast<long long>(warmup));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -318,6 +341,42 @@ std::vector<DemoStep> stressDemo() {
         demo.push_back({1, {Key::Ctrl}});
         demo.push_back({20, {Key::Space}});
         demo.push_back({8, {Key::Left, Key::Space}});
+    }
+    return demo;
+}
+
+// The crowded view: 512 large plain blocks on a picture background, every one of them over the view
+// round the player's start: opaque ground and brick tiles, and see-through decorations (some of
+// 64-pixel sprites); a quarter of the sizes are no multiple of the tile. A legal level whose block
+// pass would paint hundreds of screens a frame if every tile were drawn.
+bool writeCrowdedLevel(const std::string& path) {
+    NUMBLOCKS = NUMENTITY = 0;
+    for (std::string& text : LEVELDATA) text.clear();
+    WINDYBG = 1;
+    LEVELNAME = "Crowded";
+    LEVEFFECT = 0;
+    BACKONEFILE = "meadowfar.bmp";
+    BACKTWOFILE = "meadownear.bmp";
+    PLAYER.ORIGIN = {1200, 600};
+    newBlock(0, 640, 2560, 32, 1, {133});  // the ground the player walks on
+    const int32_t opaque[] = {133, 144, 145, 149, 150, 165, 176, 181, 182, 197, 213};
+    const int32_t seeThrough[] = {152, 153, 154, 155, 156, 157, 516, 517, 518, 519};
+    for (int32_t k = 1; NUMBLOCKS < MAXBLOCKS; ++k) {
+        const int32_t sprite = k % 3 == 0 ? seeThrough[k % 10] : opaque[k % 11];
+        const int32_t tile = sprite > 511 ? 64 : 32;
+        int32_t w = tile * (8 + k * 7 % 25), h = tile * (5 + k * 5 % 12);
+        if (k % 4 == 3) { w += 13; h += 7; }
+        newBlock(1200 - w / 2 + (k * 37 % 600 - 300), 520 - h / 2 + (k * 53 % 300 - 150), w, h, 0, {sprite});
+    }
+    return LEVELSAVE(path) == 0;
+}
+
+// The demo of the crowded level: walking to and fro, so that the view moves.
+std::vector<DemoStep> crowdedDemo() {
+    std::vector<DemoStep> demo;
+    for (int i = 0; i < 100; ++i) {
+        demo.push_back({30, {Key::Right}});
+        demo.push_back({30, {Key::Left}});
     }
     return demo;
 }
@@ -553,6 +612,8 @@ Image sourcePicture(int32_t w, int32_t h) {
     return image;
 }
 
+// A blit mode beside SDL2's operation and pixman's nearest one (none: op -1). pixman blends
+// premultiplied colours, so its pixels differ; the work per pixel is alike.
 struct SdlBlit {
     const char* name;
     BlitMode mode;
@@ -561,17 +622,29 @@ struct SdlBlit {
     SDL_BlendMode blend;
     int alphaMod;            // 255: none
     bool colourKey;
-    double goal;             // the ratio ours / SDL2 the blitter must reach
+    double goal;             // the ratio ours / SDL2 the blitter must reach, 0: none
+    int pixmanOp;            // pixman_op_t, -1: none
+    pixman_format_code_t pixmanFormat;
+    int pixmanMask;          // a solid mask of this alpha, 255: none
+    double pixmanGoal;       // the ratio ours / pixman the blitter must reach on a whole page, 0: none
+    double pageGoal = 0;     // the page copies a whole page of it may cost, 0: none
 };
 
 const SdlBlit SDL_BLITS[] = {
-    {"Copy / no blending", BlitMode::Copy, 255, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_NONE, 255, false, 0},
-    {"Transparent / colour key", BlitMode::Transparent, 255, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_NONE, 255, true, 1.0},
-    {"AlphaPerPixel / blend, pixel alpha", BlitMode::AlphaPerPixel, 255, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_BLEND, 255, false, 0.5},
-    {"AlphaBlend / blend, surface alpha", BlitMode::AlphaBlend, 160, SDL_PIXELFORMAT_RGB888, SDL_BLENDMODE_BLEND, 160, false, 0.5},
-    // SDL2 averages instead of blending at a surface alpha of exactly 128
-    {"AlphaBlend / blend, surface alpha 128", BlitMode::AlphaBlend, 127, SDL_PIXELFORMAT_RGB888, SDL_BLENDMODE_BLEND, 128, false, 0.5},
-    {"Additive / add", BlitMode::Additive, 200, SDL_PIXELFORMAT_RGB888, SDL_BLENDMODE_ADD, 200, false, 0.5},
+    {"Copy / no blending", BlitMode::Copy, 255, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_NONE, 255, false, 0,
+     PIXMAN_OP_SRC, PIXMAN_a8r8g8b8, 255, 0},
+    {"Transparent / colour key", BlitMode::Transparent, 255, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_NONE, 255, true, 1.0,
+     -1, PIXMAN_a8r8g8b8, 255, 0},
+    {"AlphaPerPixel / blend, pixel alpha", BlitMode::AlphaPerPixel, 255, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_BLEND, 255, false, 0.5,
+     PIXMAN_OP_OVER, PIXMAN_a8r8g8b8, 255, 0.6},
+    {"AlphaBlend / blend, surface alpha", BlitMode::AlphaBlend, 160, SDL_PIXELFORMAT_RGB888, SDL_BLENDMODE_BLEND, 160, false, 0.5,
+     PIXMAN_OP_OVER, PIXMAN_x8r8g8b8, 160, 0.6},
+    // SDL2 averages instead of blending at a surface alpha of exactly 128, which our loop matches
+    // at the memcpy floor: no goal
+    {"AlphaBlend / blend, surface alpha 128", BlitMode::AlphaBlend, 127, SDL_PIXELFORMAT_RGB888, SDL_BLENDMODE_BLEND, 128, false, 0,
+     PIXMAN_OP_OVER, PIXMAN_x8r8g8b8, 128, 0},
+    {"Additive / add", BlitMode::Additive, 200, SDL_PIXELFORMAT_RGB888, SDL_BLENDMODE_ADD, 200, false, 0.5,
+     PIXMAN_OP_ADD, PIXMAN_x8r8g8b8, 200, 0.6, 1.5},
 };
 
 // Where the sources go: the whole page once, or a grid of whole copies over it, off the pixel grid
@@ -584,46 +657,65 @@ std::vector<SDL_Point> placesFor(int32_t w, int32_t h) {
     return places;
 }
 
-// The median times of two ways of drawing, tried in turn `repeats` times so that both meet the same
+// The median times of ways of drawing, tried in turn `repeats` times so that all meet the same
 // state of the machine, the page set back before each try.
-template <class Ours, class Theirs>
-std::pair<double, double> medianTimes(int repeats, Image& page, const Image& backdrop, Ours ours, Theirs theirs) {
-    std::vector<double> a, b;
-    for (int warm = 0; warm < 3; ++warm) {
-        ours();
-        theirs();
-    }
+template <class... Ways>
+std::array<double, sizeof...(Ways)> medianTimes(int repeats, Image& page, const Image& backdrop, Ways... ways) {
+    std::array<std::vector<double>, sizeof...(Ways)> times;
+    for (int warm = 0; warm < 3; ++warm) (ways(), ...);
     for (int r = 0; r < repeats; ++r) {
-        page.pixels = backdrop.pixels;
-        Clock::time_point start = Clock::now();
-        ours();
-        a.push_back(microseconds(Clock::now() - start));
-        page.pixels = backdrop.pixels;
-        start = Clock::now();
-        theirs();
-        b.push_back(microseconds(Clock::now() - start));
+        size_t k = 0;
+        auto timed = [&](auto& way) {
+            page.pixels = backdrop.pixels;
+            const Clock::time_point start = Clock::now();
+            way();
+            times[k++].push_back(microseconds(Clock::now() - start));
+        };
+        (timed(ways), ...);
     }
-    return {figuresOf(a).median, figuresOf(b).median};
+    std::array<double, sizeof...(Ways)> medians{};
+    for (size_t k = 0; k < medians.size(); ++k) medians[k] = figuresOf(times[k]).median;
+    return medians;
 }
 
-void printRatio(const std::string& name, int32_t w, int32_t h, double ours, double theirs, double goal) {
-    const double ratio = ours / theirs;
+// A goal met or missed, or nothing without a goal.
+std::string goalNote(double ratio, double goal, const char* of) {
+    if (goal <= 0) return "";
+    char note[48];
+    std::snprintf(note, sizeof note, "   %s %.2f %s", ratio <= goal ? "within" : "MISSED", goal, of);
+    return note;
+}
+
+// One row: ours, in page copies, and against SDL2 (or memcpy) and pixman (theirs 0: none).
+void printRatio(const std::string& name, int32_t w, int32_t h, double ours, double sdl, double goal, const char* of,
+                double pixman = 0, double pixmanGoal = 0, double pageGoal = 0) {
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    std::printf("%-40s %8s %9.1f %9.1f %8.2f", name.c_str(), size.c_str(), ours, theirs, ratio);
-    if (goal > 0) std::printf("   %s %.2f", ratio <= goal ? "within" : "MISSED", goal);
-    std::printf("\n");
+    std::printf("%-40s %8s %9.1f %6.2f %9.1f %6.2f", name.c_str(), size.c_str(), ours, ours / pageCopy, sdl, ours / sdl);
+    if (pixman > 0) std::printf(" %9.1f %6.2f", pixman, ours / pixman);
+    else std::printf(" %9s %6s", "-", "-");
+    std::printf("%s%s%s\n", goalNote(ours / sdl, goal, of).c_str(), goalNote(ours / pixman, pixmanGoal, "of pixman").c_str(),
+                goalNote(ours / pageCopy, pageGoal, "page copies").c_str());
     std::fflush(stdout);
+}
+
+// pixman's image of a buffer of 32-bit pixels, w * 4 bytes a row.
+pixman_image_t* pixmanImage(pixman_format_code_t format, int32_t w, int32_t h, uint32_t* pixels) {
+    return pixman_image_create_bits(format, w, h, pixels, w * 4);
 }
 
 void benchBlitter(bool quick) {
     const int repeats = quick ? 3 : 201;
-    std::printf("\n%-40s %8s %9s %9s %8s   (microseconds per screenful of blits, median of %d)\n",
-                "blit mode / SDL2 operation", "source", "ours", "theirs", "ratio", repeats);
+    std::printf("\n%-40s %8s %9s %6s %9s %6s %9s %6s   (microseconds per screenful of blits, median of %d;\n"
+                "%-40s %8s %9s %6s %9s %6s %9s %6s    pages: ours in page copies; ratio: ours / theirs)\n",
+                "blit mode / SDL2 operation", "source", "ours", "pages", "SDL2", "ratio", "pixman", "ratio", repeats,
+                "", "", "", "", "", "", "", "");
     Image page{SCREEN_WIDTH, SCREEN_HEIGHT, std::vector<uint32_t>(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT)};
     const Image backdrop = sourcePicture(SCREEN_WIDTH, SCREEN_HEIGHT);
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(page.pixels.data(), SCREEN_WIDTH, SCREEN_HEIGHT, 32,
                                                              SCREEN_WIDTH * 4, SDL_PIXELFORMAT_ARGB8888);
-    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{64, 64}, std::pair{32, 32}}) {
+    pixman_image_t* pixmanTarget = pixmanImage(PIXMAN_a8r8g8b8, SCREEN_WIDTH, SCREEN_HEIGHT, page.pixels.data());
+    for (const std::pair<int32_t, int32_t>& size : {std::pair{640, 480}, std::pair{64, 64}, std::pair{32, 32}}) {
+        const int32_t w = size.first, h = size.second;  // plain names: lambdas below capture them
         Image source = sourcePicture(w, h);
         const std::vector<SDL_Point> places = placesFor(w, h);
         for (const SdlBlit& b : SDL_BLITS) {
@@ -631,7 +723,10 @@ void benchBlitter(bool quick) {
             SDL_SetSurfaceBlendMode(theirs, b.blend);
             if (b.alphaMod != 255) SDL_SetSurfaceAlphaMod(theirs, Uint8(b.alphaMod));
             if (b.colourKey) SDL_SetColorKey(theirs, SDL_TRUE, 0xFFFF00FFu);
-            const auto [ours, sdl] = medianTimes(
+            pixman_image_t* pixmanSource = pixmanImage(b.pixmanFormat, w, h, source.pixels.data());
+            const pixman_color_t maskColour{0, 0, 0, uint16_t(b.pixmanMask * 257)};
+            pixman_image_t* mask = b.pixmanMask == 255 ? nullptr : pixman_image_create_solid_fill(&maskColour);
+            const auto [ours, sdl, pixman] = medianTimes(
                 repeats, page, backdrop,
                 [&] {
                     for (const SDL_Point& at : places) blit(&page, at.x, at.y, &source, b.mode, b.alpha);
@@ -641,8 +736,18 @@ void benchBlitter(bool quick) {
                         SDL_Rect to{at.x, at.y, w, h};
                         SDL_BlitSurface(theirs, nullptr, target, &to);
                     }
+                },
+                [&] {
+                    if (b.pixmanOp < 0) return;
+                    for (const SDL_Point& at : places)
+                        pixman_image_composite32(pixman_op_t(b.pixmanOp), pixmanSource, mask, pixmanTarget, 0, 0, 0, 0,
+                                                 at.x, at.y, w, h);
                 });
-            printRatio(b.name, w, h, ours, sdl, b.goal);
+            const bool wholePage = w == SCREEN_WIDTH;
+            printRatio(b.name, w, h, ours, sdl, b.goal, "of SDL2", b.pixmanOp < 0 ? 0 : pixman,
+                       wholePage ? b.pixmanGoal : 0, wholePage ? b.pageGoal : 0);
+            if (mask) pixman_image_unref(mask);
+            pixman_image_unref(pixmanSource);
             SDL_FreeSurface(theirs);
         }
         const auto [ours, copy] = medianTimes(
@@ -656,50 +761,88 @@ void benchBlitter(bool quick) {
                         std::memcpy(&page.pixels[size_t(at.y + row) * SCREEN_WIDTH + size_t(at.x)],
                                     &source.pixels[size_t(row) * size_t(w)], size_t(w) * 4);
             });
-        printRatio("Copy / memcpy of its rows", w, h, ours, copy, 1.1);
+        printRatio("Copy / memcpy of its rows", w, h, ours, copy, 1.1, "of memcpy");
     }
+    pixman_image_unref(pixmanTarget);
     SDL_FreeSurface(target);
 }
 
-// What the SDL2 driver does to show a page (texture update, clear, copy, present; no vsync), with
-// the same window, renderer and texture settings, under the display there is or SDL's dummy one.
-void benchPresent(bool quick) {
+// ---------------------------------------------------------------------------------------------
+// Frames as a player gets them: level one with its demo, a real sleep of GAMEDELAY between frames
+// (so the caches are as cold as in the game), and each page shown through a present path in a
+// window of the size the game opens, under the display there is or SDL's dummy one.
+
+struct RealFrames {
+    std::vector<double> work, present, sleep, whole;  // microseconds a frame: the game's frame, showing it, the
+                                                      // sleep as it really lasted, all of it
+};
+
+RealFrames realFrames(const Level& level, uint64_t seed, Presenter& presenter, int64_t warmup, int64_t frames) {
+    RealFrames r;
+    keepVisiblePage(false);  // as under the SDL2 driver: the work page is shown, not copied
+    Clock::time_point last = Clock::now();
+    playLevel(level, seed, [&](int64_t shown) {
+        const Clock::time_point worked = Clock::now();
+        presenter.present(*workPage());
+        const Clock::time_point presented = Clock::now();
+        SDL_PumpEvents();
+        SDL_Delay(Uint32(GAMEDELAY));
+        const Clock::time_point end = Clock::now();
+        if (shown > warmup) {
+            r.work.push_back(microseconds(worked - last));
+            r.present.push_back(microseconds(presented - worked));
+            r.sleep.push_back(microseconds(end - presented));
+            r.whole.push_back(microseconds(end - last));
+        }
+        last = end;
+        return int64_t(r.whole.size()) < frames;
+    });
+    keepVisiblePage(true);
+    return r;
+}
+
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / double(v.size());
+}
+
+// One line a present path: medians of the work, the present and the sleep (which a busy machine
+// stretches), then the frames a second that resulted, the design rate 1000 / (GAMEDELAY + work)
+// and their ratio.
+void benchRealFrames(const Level& level, uint64_t seed, bool quick) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::printf("\npresenting: no video (%s)\n", SDL_GetError());
+        std::printf("\nreal frames: no video (%s)\n", SDL_GetError());
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("kobla-bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH,
-                                          SCREEN_HEIGHT, 0);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                        SCREEN_WIDTH, SCREEN_HEIGHT)
-                                    : nullptr;
-    if (texture) {
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer, &info);
-        const Image page = sourcePicture(SCREEN_WIDTH, SCREEN_HEIGHT);
-        std::vector<double> times;
-        for (int f = 0; f < (quick ? 10 : 300); ++f) {
-            const Clock::time_point start = Clock::now();
-            SDL_UpdateTexture(texture, nullptr, page.pixels.data(), SCREEN_WIDTH * 4);
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderClear(renderer);
-            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-            SDL_RenderPresent(renderer);
-            times.push_back(microseconds(Clock::now() - start));
+    const int scale = windowScale();
+    const int64_t warmup = quick ? 5 : 100, frames = quick ? 20 : 1000;
+    std::printf("\nreal frames of %s, %s video, window %dx%d, sleep %d ms   (%lld frames after %lld of warm-up)\n",
+                level.name.c_str(), SDL_GetCurrentVideoDriver(), scale * SCREEN_WIDTH, scale * SCREEN_HEIGHT,
+                GAMEDELAY, static_cast<long long>(frames), static_cast<long long>(warmup));
+    std::printf("  %-50s %8s %8s %8s %7s %7s %6s\n", "present path", "work us", "show us", "sleep us", "fps", "design",
+                "ratio");
+    for (const char* path : {"texture", "surface"}) {
+        SDL_Window* window = SDL_CreateWindow("kobla-bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                              scale * SCREEN_WIDTH, scale * SCREEN_HEIGHT,
+                                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        Presenter presenter;
+        if (!window || !presenter.open(window, path) || presenter.description().rfind(path, 0) != 0) {
+            std::printf("  %-50s %s\n", path, SDL_GetError());
+        } else {
+            const RealFrames r = realFrames(level, seed, presenter, warmup, frames);
+            const double fps = 1e6 / mean(r.whole), design = 1000 / (GAMEDELAY + mean(r.work) / 1000);
+            std::printf("  %-50s %8.0f %8.0f %8.0f %7.1f %7.1f %6.2f\n", presenter.description().c_str(),
+                        figuresOf(r.work).median, figuresOf(r.present).median, figuresOf(r.sleep).median, fps, design,
+                        fps / design);
         }
-        printHeading("presenting a page", 0, int64_t(times.size()));
-        printFigures(std::string("  SDL2 driver: ") + SDL_GetCurrentVideoDriver() + " video, " + info.name + " renderer",
-                     figuresOf(times));
-    } else {
-        std::printf("\npresenting: %s\n", SDL_GetError());
+        presenter.close();
+        if (window) SDL_DestroyWindow(window);
     }
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
+    std::fflush(stdout);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -730,8 +873,8 @@ std::vector<Level> levelsIn(const fs::path& folder, const fs::path& demos, const
 
 // A new file of the bench's own in the temporary folder, made exclusively so that no link planted
 // there is written through; empty when none can be made.
-std::string stressPath() {
-    std::string path = (fs::temp_directory_path() / "kobla-bench-stress-XXXXXX.lvl").string();
+std::string stressPath(const std::string& kind = "stress") {
+    std::string path = (fs::temp_directory_path() / ("kobla-bench-" + kind + "-XXXXXX.lvl")).string();
     const int fd = mkstemps(path.data(), 4);
     if (fd < 0) return {};
     close(fd);
@@ -740,8 +883,9 @@ std::string stressPath() {
 
 int runHash(const Options& o) {
     Level level{o.positional[0], o.positional[0], {}, nullptr};
-    const bool stress = level.path == "stress";
+    const bool stress = level.path == "stress", crowded = level.path == "crowded";
     if (stress) level = {"stress", stressPath(), stressDemo(), holdStress};
+    if (crowded) level = {"crowded", stressPath("crowded"), crowdedDemo(), nullptr};
     if (o.positional.size() == 2) {
         std::string error;
         if (!loadDemoFile(o.positional[1], level.demo, error)) {
@@ -750,6 +894,7 @@ int runHash(const Options& o) {
         }
     }
     if (stress && !writeStressLevel(level.path)) return 1;
+    if (crowded && !writeCrowdedLevel(level.path)) return 1;
     const int64_t frames = o.frames > 0 ? o.frames : 600;
     Hash pages;
     const bool played = playLevel(level, o.seed, [&](int64_t shown) {
@@ -757,11 +902,28 @@ int runHash(const Options& o) {
         pages.words(page->pixels.data(), page->pixels.size() * 4);
         return shown < frames;
     });
-    if (stress) fs::remove(level.path);
+    if (stress || crowded) fs::remove(level.path);
     if (!played) return 1;
     std::printf("frames: %lld page: %016llx world: %016llx\n", static_cast<long long>(frames),
                 static_cast<unsigned long long>(pages.h), static_cast<unsigned long long>(worldHash()));
     return 0;
+}
+
+// The crowded view: its frame cost and its block pass.
+bool benchCrowded(const Options& o, int64_t warmup, int64_t frames) {
+    const std::string path = stressPath("crowded");
+    if (!writeCrowdedLevel(path)) {
+        std::fprintf(stderr, "kobla-bench: %s: cannot write the crowded level\n", path.c_str());
+        return false;
+    }
+    const Level crowded{"crowded view (512 large blocks)", path, crowdedDemo(), nullptr};
+    printHeading(("crowded view frame cost, detail " + std::to_string(o.detail)).c_str(), warmup, frames);
+    printFrameCosts(crowded.name, timeLevel(crowded, o.seed, warmup, frames));
+    const Breakdown steps = breakDown(crowded, o.seed, warmup, frames);
+    printFigures("  its background", figuresOf(steps.steps[BACKGROUND]));
+    printFigures("  its block pass", figuresOf(steps.steps[BLOCKS_]));
+    fs::remove(path);
+    return true;
 }
 
 }  // namespace
@@ -781,14 +943,18 @@ int main(int argc, char** argv) {
     startWorld = worldBytes();
 
     if (!o.stressFile.empty()) return writeStressLevel(o.stressFile) ? 0 : 1;
+    if (!o.crowdedFile.empty()) return writeCrowdedLevel(o.crowdedFile) ? 0 : 1;
     if (o.hash) return runHash(o);
 
+    pageCopy = measurePageCopy(o.quick ? 21 : 1001);
+    std::printf("page copy: %.1f microseconds (memcpy of 640x480x4 bytes, median), the unit of every \"pages\" column\n",
+                pageCopy);
     const int64_t warmup = o.quick ? 5 : 100;
     const int64_t levelFrames = o.quick ? 20 : 1000;
     const int64_t stressFrames = o.quick ? 20 : 500;
     if (!o.blitOnly) {
         const fs::path source = KOBLA_SOURCE_DIR;
-        std::vector<Level> levels = levelsIn("lev", source / "assets" / "demos", "lev/");
+        std::vector<Level> levels = levelsIn("lev", "demos", "lev/");
         for (Level& l : levelsIn(source / "tests" / "levels", source / "tests" / "levels", "tests/levels/"))
             levels.push_back(std::move(l));
         printHeading(("frame cost, detail " + std::to_string(o.detail)).c_str(), warmup, levelFrames);
@@ -819,8 +985,12 @@ int main(int argc, char** argv) {
         printFigures("  whole frame", figuresOf(steps.whole),
                      same ? "" : "   (differs from the game loop's frames!)");
         fs::remove(stress);
+        if (!benchCrowded(o, warmup, stressFrames)) return 1;
     }
     benchBlitter(o.quick);
-    benchPresent(o.quick);
+    if (!o.blitOnly) {
+        const Level one{"lev/one.lvl (demo)", "lev/one.lvl", demoFor(fs::path(KOBLA_SOURCE_DIR) / "assets" / "demos" / "one.demo"), nullptr};
+        benchRealFrames(one, o.seed, o.quick);
+    }
     return 0;
 }

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "platform/headless.h"
-#include "render/draw.h"
+#include "platform/png.h"
 
 namespace {
 
@@ -36,10 +36,10 @@ uint32_t pack(Rgb c, double a) {
     return byte(a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
 }
 
-void drawIcon(Image& img) {
-    const double n = img.width, px = 1.0 / n;
-    for (int32_t py = 0; py < img.height; ++py) {
-        for (int32_t qx = 0; qx < img.width; ++qx) {
+void drawIcon(int32_t size, std::vector<uint32_t>& pixels) {
+    const double n = size, px = 1.0 / n;
+    for (int32_t py = 0; py < size; ++py) {
+        for (int32_t qx = 0; qx < size; ++qx) {
             double x = (qx + 0.5) / n, y = (py + 0.5) / n;
             Rgb c{0, 0, 0};
             double a = 0;
@@ -64,7 +64,7 @@ void drawIcon(Image& img) {
                 over(c, a, {1, 1, 1}, coverage(circle(x, y, ex, 0.40, 0.055), px));
                 over(c, a, {0.05, 0.05, 0.1}, coverage(circle(x, y, ex + 0.015, 0.385, 0.028), px));
             }
-            img.pixels[static_cast<size_t>(py) * img.width + qx] = pack(c, a);
+            pixels[static_cast<size_t>(py) * size + qx] = pack(c, a);
         }
     }
 }
@@ -81,12 +81,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kobla-icon: size must be 16..1024\n");
         return 2;
     }
-    Image img;
-    img.width = img.height = size;
-    img.pixels.assign(static_cast<size_t>(size) * size, 0);
-    drawIcon(img);
-    if (!writeImageFile(img, argv[2])) {
-        std::fprintf(stderr, "kobla-icon: cannot write %s\n", argv[2]);
+    std::vector<uint32_t> pixels(static_cast<size_t>(size) * size);
+    drawIcon(size, pixels);
+    std::string error;
+    if (!writePngFile(argv[2], size, size, pixels.data(), true, error)) {
+        std::fprintf(stderr, "kobla-icon: cannot write %s: %s\n", argv[2], error.c_str());
         return 1;
     }
     return 0;

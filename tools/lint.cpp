@@ -1,4 +1,5 @@
 // kobla-lint LEVEL...: checks level files against the format and the numbers the game relies on.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,7 @@ public:
             checkLayout();
             checkLevel();
             for (int32_t n = 1; n <= NUMBLOCKS; ++n) checkBlock(n);
+            checkCrowdedViews();
             for (int32_t n = 1; n <= NUMENTITY; ++n) checkCreature(n);
             for (int32_t k : scripts_) checkScript(k);
         }
@@ -226,6 +228,31 @@ private:
         case 21: blockNumber(where, "dial switch target", std::abs(int64_t{P[1]})); break;
         default: break;
         }
+    }
+
+    // The blocks on the view are drawn every frame: warns of the view (the camera's top-left, 0..1920
+    // by 0..480, looked at every 32 pixels) where they add up to the most pixels, when that is more
+    // than a few screens.
+    void checkCrowdedViews() {
+        constexpr int64_t VIEW_W = 640, VIEW_H = 480, SCREENS = 4;
+        int64_t most = 0, mostX = 0, mostY = 0;
+        for (int64_t y = 0; y <= 480; y += 32)
+            for (int64_t x = 0; x <= 1920; x += 32) {
+                int64_t pixels = 0;
+                for (int32_t n = 1; n <= NUMBLOCKS; ++n) {
+                    const OBJECT& b = BLOCKS[n];
+                    const int64_t w = std::min<int64_t>(int64_t(b.XPOS) + b.WIDTH, x + VIEW_W) - std::max<int64_t>(b.XPOS, x);
+                    const int64_t h = std::min<int64_t>(int64_t(b.YPOS) + b.HEIGHT, y + VIEW_H) - std::max<int64_t>(b.YPOS, y);
+                    if (w > 0 && h > 0) pixels += w * h;
+                }
+                if (pixels > most) most = pixels, mostX = x, mostY = y;
+            }
+        if (most <= SCREENS * VIEW_W * VIEW_H) return;
+        char what[160];
+        std::snprintf(what, sizeof what, "the blocks on the view from (%lld, %lld) cover %.1f screens of pixels, more than %lld: "
+                      "every frame draws them", static_cast<long long>(mostX), static_cast<long long>(mostY),
+                      double(most) / double(VIEW_W * VIEW_H), static_cast<long long>(SCREENS));
+        problem("", what);
     }
 
     void checkCreature(int32_t n) {

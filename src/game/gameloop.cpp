@@ -66,6 +66,7 @@ int32_t GAMELOOP() {
     int32_t POPPLE = 0;  // the last in-game menu result
     int32_t PIPPLE = 1;  // highlighted item of the save and load dialogs
     int32_t TICKER = 8;  // key-repeat countdown of the dialogs
+    int64_t focusSeen = focusLosses();  // the window's focus losses the loop has answered
 
     // Level start: fade in from black with full cyan, the level's music and its start script.
     TIMETICK = timerSeconds();
@@ -117,8 +118,9 @@ int32_t GAMELOOP() {
         CHECKSPAWNS();
         DRAWFOREGROUND();
 
-        // 10. In-game menu, only while no fade runs.
-        if (keyDown(Key::Esc) && FADEDIR == 0) {
+        // 10. In-game menu, only while no fade runs: on Esc, or when the window lost the focus
+        // during play (a loss during a fade waits for its end).
+        if ((keyDown(Key::Esc) || focusLosses() != focusSeen) && FADEDIR == 0) {
             POPPLE = GAMEMENU();
             switch (POPPLE) {
             case 5:  // quit to the title
@@ -142,11 +144,13 @@ int32_t GAMELOOP() {
             default:  // back to the game
                 break;
             }
+            focusSeen = focusLosses();  // a loss while the menu or a dialog was open changes nothing
         }
 
         // 11. The settings screen, after its fade-out.
         if (FADEIN == 255 && POPPLE == 4) {
             SETTINGSCREEN();
+            focusSeen = focusLosses();
             FADEDIR = -8;
             POPPLE = 0;
             musicResume();

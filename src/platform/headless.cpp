@@ -1,12 +1,11 @@
 // The headless driver: no window, a virtual clock, demo keys, pages written to files.
 #include "platform/headless.h"
 
-#include <zlib.h>
-
 #include <cstdlib>
 #include <fstream>
 
 #include "platform/driver.h"
+#include "platform/png.h"
 #include "render/draw.h"
 #include "render/quit.h"
 
@@ -20,46 +19,6 @@ int64_t frame = 0;
 std::function<void(int64_t)> frameHook;
 
 DemoPlayer demo;
-
-void put32be(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
-}
-
-void pngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
-    put32be(out, uint32_t(body.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), body.begin(), body.end());
-    put32be(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
-}
-
-// 8-bit RGB, no filter, one IDAT chunk. The alpha byte is left out: pages show no alpha.
-bool encodePng(const Image& image, std::vector<uint8_t>& out) {
-    if (image.width <= 0 || image.height <= 0) return false;
-    std::vector<uint8_t> raw;
-    raw.reserve(size_t(image.height) * (size_t(image.width) * 3 + 1));
-    for (int32_t y = 0; y < image.height; ++y) {
-        raw.push_back(0);
-        for (int32_t x = 0; x < image.width; ++x) {
-            uint32_t p = image.pixels[size_t(y) * image.width + x];
-            raw.insert(raw.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-        }
-    }
-    uLongf packedSize = compressBound(uLong(raw.size()));
-    std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 6) != Z_OK) return false;
-    packed.resize(packedSize);
-    std::vector<uint8_t> header;
-    put32be(header, uint32_t(image.width));
-    put32be(header, uint32_t(image.height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // depth 8, RGB, deflate, no filter, no interlace
-    const uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    out.assign(signature, signature + 8);
-    pngChunk(out, "IHDR", header);
-    pngChunk(out, "IDAT", packed);
-    pngChunk(out, "IEND", {});
-    return true;
-}
 
 void put32le(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(v >> shift));
@@ -142,8 +101,12 @@ void headlessReset() {
 bool writeImageFile(const Image& image, const std::string& path) {
     if (image.pixels.size() != size_t(image.width) * size_t(image.height)) return false;
     const bool bmp = path.size() >= 4 && path.compare(path.size() - 4, 4, ".bmp") == 0;
+    if (!bmp) {
+        std::string error;
+        return writePngFile(path, image.width, image.height, image.pixels.data(), false, error);
+    }
     std::vector<uint8_t> bytes;
-    if (!(bmp ? encodeBmp(image, bytes) : encodePng(image, bytes))) return false;
+    if (!encodeBmp(image, bytes)) return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     out.close();

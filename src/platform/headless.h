@@ -23,5 +23,6 @@ constexpr double HEADLESS_FRAME_COST_MS = 2.0;
 // Back to frame 0, clock 0, no keys, no demo, no hook.
 void headlessReset();
 
-// Writes an image as PNG (or BMP when the name ends in .bmp); false on failure.
+// Writes an image as PNG (or 24-bit BMP when the name ends in .bmp); false on failure. A page's
+// alpha byte means nothing on screen, so both leave it out.
 bool writeImageFile(const Image& image, const std::string& path);

@@ -1,5 +1,6 @@
-// The SDL2 driver: the window, its scaling, keys and gamepads as PC scancodes, closing, the real clock.
+// The SDL2 driver: the window and its present path, keys and gamepads as PC scancodes, focus, closing, the real clock.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <csignal>
@@ -11,14 +12,15 @@
 #include <vector>
 
 #include "platform/driver.h"
+#include "platform/present.h"
 #include "render/draw.h"
 #include "render/quit.h"
 
 namespace {
 
 SDL_Window* window = nullptr;
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
+Presenter presenter;
+int windowedWidth = SCREEN_WIDTH, windowedHeight = SCREEN_HEIGHT;  // the window's size before full screen
 bool videoReady = false;
 std::string windowTitle;
 Uint64 clockStart = 0;
@@ -196,13 +198,6 @@ void padRemoved(SDL_JoystickID id) {
 // ---------------------------------------------------------------------------------------------
 // The window.
 
-// The largest whole multiple of 640x480 that fits the desktop's usable area, at least 1.
-int startScale() {
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    return std::max(1, std::min(usable.w / SCREEN_WIDTH, usable.h / SCREEN_HEIGHT));
-}
-
 // Shrinks the scale while the window with its frame overhangs the usable area.
 void fitFrame(int scale) {
     SDL_Rect usable;
@@ -220,8 +215,26 @@ void fitFrame(int scale) {
     }
 }
 
+// Without a window manager SDL's desktop full screen is only a wish that nobody grants: the window
+// stays as it was. Then the window is laid over the whole desktop here.
+void coverDesktopWithoutWindowManager() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    SDL_Rect desktop;
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 ||
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &desktop) != 0)
+        return;
+    Display* display = wm.info.x11.display;
+    const std::string manager = "WM_S" + std::to_string(DefaultScreen(display));  // owned by any window manager
+    if (XGetSelectionOwner(display, XInternAtom(display, manager.c_str(), False)) != None) return;
+    XMoveResizeWindow(display, wm.info.x11.window, desktop.x, desktop.y, unsigned(desktop.w), unsigned(desktop.h));
+    XFlush(display);
+#endif
+}
+
 bool createWindow(bool fullscreen) {
-    const int scale = startScale();
+    const int scale = windowScale();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = SDL_CreateWindow(windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -229,36 +242,15 @@ bool createWindow(bool fullscreen) {
     if (!window) return false;
     SDL_SetWindowMinimumSize(window, SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
     if (!fullscreen) fitFrame(scale);
-    renderer = SDL_CreateRenderer(window, -1, 0);  // no vsync: the game keeps its own pace
-    if (!renderer) return false;
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
-                                SCREEN_HEIGHT);
-    return texture != nullptr;
-}
-
-// Where the page goes in the drawable: the largest whole scale that fits, else the largest
-// scale that keeps the shape; centred, black around it.
-SDL_Rect pageRect(int outW, int outH) {
-    SDL_Rect r;
-    const int scale = std::min(outW / SCREEN_WIDTH, outH / SCREEN_HEIGHT);
-    if (scale >= 1) {
-        r.w = scale * SCREEN_WIDTH;
-        r.h = scale * SCREEN_HEIGHT;
-    } else if (int64_t(outW) * SCREEN_HEIGHT <= int64_t(outH) * SCREEN_WIDTH) {
-        r.w = outW;
-        r.h = outW * SCREEN_HEIGHT / SCREEN_WIDTH;
-    } else {
-        r.h = outH;
-        r.w = outH * SCREEN_WIDTH / SCREEN_HEIGHT;
-    }
-    r.x = (outW - r.w) / 2;
-    r.y = (outH - r.h) / 2;
-    return r;
+    return presenter.open(window, std::getenv("KOBLA_PRESENT"));
 }
 
 void dispatch(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT: closeRequested(); break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) noteFocusLoss();
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: keyboardKey(e.key.keysym.scancode, e.type == SDL_KEYDOWN); break;
     case SDL_CONTROLLERDEVICEADDED: padAdded(e.cdevice.which); break;
@@ -283,6 +275,7 @@ void driverInit() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours below end the game the way Quit does
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    keepVisiblePage(false);  // the game never reads the visible page back
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     clockStart = SDL_GetPerformanceCounter();
@@ -307,21 +300,20 @@ bool driverOpenWindow(bool fullscreen) {
         std::fprintf(stderr, "kobla: cannot open the window: %s\n", SDL_GetError());
         return false;
     }
+    const bool wasFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullscreen && !wasFullscreen) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
     SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (fullscreen && !wasFullscreen) coverDesktopWithoutWindowManager();
+    if (!fullscreen && wasFullscreen) {
+        // Without a window manager the window never changed, but SDL took it for the desktop's size:
+        // the window's own size again, centred, puts SDL's idea and the picture right.
+        SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     return true;
 }
 
-void driverPresent(const Image& visible) {
-    if (!texture || visible.width != SCREEN_WIDTH || visible.height != SCREEN_HEIGHT) return;
-    SDL_UpdateTexture(texture, nullptr, visible.pixels.data(), SCREEN_WIDTH * 4);
-    int outW = 0, outH = 0;
-    if (SDL_GetRendererOutputSize(renderer, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
-    const SDL_Rect target = pageRect(outW, outH);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, &target);
-    SDL_RenderPresent(renderer);
-}
+void driverPresent(const Image& visible) { presenter.present(visible); }
 
 void driverPumpEvents() {
     if (videoReady) {
@@ -350,11 +342,8 @@ void driverSetTitle(const std::string& title) {
 void driverShutdown() {
     for (Pad& p : pads) SDL_GameControllerClose(p.controller);
     pads.clear();
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
+    presenter.close();
     if (window) SDL_DestroyWindow(window);
-    texture = nullptr;
-    renderer = nullptr;
     window = nullptr;
     if (videoReady) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
     videoReady = false;

@@ -157,8 +157,12 @@ void driverPresent(const Image& visible) {
 void driverPumpEvents() {
     for (int event; (event = jsNextKey()) != -1;) {
         if (demoMode) continue;
-        if (event == -2) releaseAllKeys();
-        else keyChange(event >> 1, (event & 1) != 0);
+        if (event == -2) {  // the page lost the keyboard: as the desktop window losing its focus
+            releaseAllKeys();
+            noteFocusLoss();
+        } else {
+            keyChange(event >> 1, (event & 1) != 0);
+        }
     }
 }
 

@@ -45,16 +45,16 @@ void buildBackground() {
 void DRAWBACKGROUND() {
     Image* page = workPage();
     const bool pictures = SETTING.BGDETAIL != 0 && !BACKONEFILE.empty();
+    const int32_t sx = CINT(std::fabs(SCROLL.X / 4.0L)) % 640;
     if (!pictures) {
         fillBox(page, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, static_cast<uint32_t>(BGCOLOUR));
+    } else if (SETTING.BGDETAIL > 1 && LEVEFFECT == 0) {
+        // A camera shaken past the left edge gives a negative offset: the near picture's rectangle then
+        // starts left of it, is cut at its edge, and leaves the rightmost columns to the far layer.
+        const int32_t nx = CINT(SCROLL.X / 2.0L + static_cast<long double>(INTERVALE) * WINDYBG) % 1280;
+        blitCopyThenAlpha(page, BACKGROUNDSRC, sx, 0, sx + 639, 479, BACKGROUNDDOS, nx, 0, nx + 639, 479);
     } else {
-        const int32_t sx = CINT(std::fabs(SCROLL.X / 4.0L)) % 640;
         blit(page, 0, 0, BACKGROUNDSRC, sx, 0, sx + 639, 479, BlitMode::Copy);
-    }
-    if (pictures && SETTING.BGDETAIL > 1 && LEVEFFECT == 0) {
-        int32_t nx = CINT(SCROLL.X / 2.0L + static_cast<long double>(INTERVALE) * WINDYBG) % 1280;
-        if (nx < 0) nx += 1280;  // a camera shaken past the left edge wraps like any other position
-        blit(page, 0, 0, BACKGROUNDDOS, nx, 0, nx + 639, 479, BlitMode::AlphaPerPixel);
     }
     if (LEVEFFECT == 3) {
         const Image* tile = spriteAt(LEVPARAM);

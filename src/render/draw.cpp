@@ -19,6 +19,7 @@
 namespace {
 
 Image pages[2];
+bool visibleKept = true;  // showPage copies the work page into the visible page
 int workIndex = 1;
 int visibleIndex = 0;
 double lastCircleX = 0, lastCircleY = 0;  // centre of the circle drawn last, for the relative form
@@ -144,23 +145,31 @@ struct AdditiveOp {
     INTO_CALLER P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : add(s, d, a); }
 };
 
-// Applies op(source pixel, target pixel) -> new target pixel over a clipped rectangle, row by
-// row, eight pixels at a time and then one at a time for the rest of the row.
+// Applies op(source pixel, under pixel) -> new target pixel over a clipped rectangle, row by row,
+// eight pixels at a time and then one at a time for the rest of the row. The under pixels are the
+// target's own (under == dst) or another picture's, which the target then takes in the same pass.
 template <class Op>
-WITH_AVX2_BUILD void eachPixel(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch, int64_t w,
-                               int64_t h, Op op) {
-    for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
+WITH_AVX2_BUILD void eachPixelOver(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch,
+                                   const uint32_t* under, int64_t underPitch, int64_t w, int64_t h, Op op) {
+    const bool inPlace = under == dst;
+    for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch, under += underPitch) {
         int64_t x = 0;
         for (; x + 8 <= w; x += 8) {
             Eight s, d;
             std::memcpy(&s, src + x, sizeof s);
-            if (Op::passesOver(s)) continue;
-            std::memcpy(&d, dst + x, sizeof d);
-            d = op(s, d);
+            if (Op::passesOver(s) && inPlace) continue;
+            std::memcpy(&d, under + x, sizeof d);
+            if (!Op::passesOver(s)) d = op(s, d);
             std::memcpy(dst + x, &d, sizeof d);
         }
-        for (; x < w; ++x) dst[x] = op(src[x], dst[x]);
+        for (; x < w; ++x) dst[x] = op(src[x], under[x]);
     }
+}
+
+template <class Op>
+void eachPixel(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch, int64_t w,
+               int64_t h, Op op) {
+    eachPixelOver(dst, dstPitch, src, srcPitch, dst, dstPitch, w, h, op);
 }
 
 #if defined(__x86_64__)
@@ -189,6 +198,73 @@ __attribute__((target("avx2"))) void alphaBlendAvx2(uint32_t* dst, int64_t dstPi
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_blendv_epi8(mixed, d, clear));
         }
         for (; x < w; ++x) dst[x] = AlphaBlendOp{f}(src[x], dst[x]);
+    }
+}
+
+// AlphaPerPixel's own loop for processors with AVX2, the same multiply-and-add as alphaBlendAvx2's
+// with each pixel's weights p and 256 - p spread over its four channels. A weight of 256 is no byte:
+// pixels of alpha 0 keep their under pixel, and eight of them together are passed over (or only
+// copied, when the under pixels are another picture's).
+__attribute__((target("avx2"))) void alphaPerPixelAvx2(uint32_t* dst, int64_t dstPitch, const uint32_t* src,
+                                                     int64_t srcPitch, const uint32_t* under, int64_t underPitch,
+                                                     int64_t w, int64_t h) {
+    const __m256i half = _mm256_set1_epi8(char(0x80));
+    const __m256i lowPixels = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,  //
+                                               0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i highPixels = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,  //
+                                                8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i rgb = _mm256_set1_epi32(0xFFFFFF), full = _mm256_set1_epi32(256);
+    const bool inPlace = under == dst;
+    for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch, under += underPitch) {
+        int64_t x = 0;
+        for (; x + 8 <= w; x += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+            const __m256i p = _mm256_srli_epi32(s, 24);
+            const __m256i none = _mm256_cmpeq_epi32(p, _mm256_setzero_si256());
+            const auto* at = reinterpret_cast<const __m256i*>(under + x);
+            if (_mm256_movemask_epi8(none) == -1) {
+                if (!inPlace) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_loadu_si256(at));
+                continue;
+            }
+            const __m256i d = _mm256_loadu_si256(at);
+            const __m256i weights = _mm256_or_si256(p, _mm256_slli_epi32(_mm256_sub_epi32(full, p), 8));
+            const __m256i sc = _mm256_xor_si256(s, half), dc = _mm256_xor_si256(d, half);
+            const __m256i low = _mm256_srai_epi16(
+                _mm256_maddubs_epi16(_mm256_shuffle_epi8(weights, lowPixels), _mm256_unpacklo_epi8(sc, dc)), 8);
+            const __m256i high = _mm256_srai_epi16(
+                _mm256_maddubs_epi16(_mm256_shuffle_epi8(weights, highPixels), _mm256_unpackhi_epi8(sc, dc)), 8);
+            const __m256i mixed = _mm256_xor_si256(_mm256_packs_epi16(low, high), half);
+            // the blend sets the colour; the alpha byte stays the under pixel's
+            const __m256i out = _mm256_or_si256(_mm256_and_si256(mixed, rgb), _mm256_andnot_si256(rgb, d));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_blendv_epi8(out, d, none));
+        }
+        for (; x < w; ++x) dst[x] = AlphaPerPixelOp{}(src[x], under[x]);
+    }
+}
+
+// Additive's own loop for processors with AVX2: each channel widened to the high byte of 16 bits,
+// so that the high half of its product with the factor is s * a / 256 rounded down, and added back
+// to the target with a sum that stops at 255.
+__attribute__((target("avx2"))) void additiveAvx2(uint32_t* dst, int64_t dstPitch, const uint32_t* src,
+                                                int64_t srcPitch, int64_t w, int64_t h, uint32_t a) {
+    const __m256i factor = _mm256_set1_epi16(int16_t(a));
+    const __m256i rgb = _mm256_set1_epi32(0xFFFFFF);
+    const __m256i transparent = _mm256_set1_epi32(TRANSPARENT_RGB);
+    const __m256i zero = _mm256_setzero_si256();
+    for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
+        int64_t x = 0;
+        for (; x + 8 <= w; x += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+            const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(s, rgb), transparent);
+            if (_mm256_movemask_epi8(clear) == -1) continue;
+            const __m256i added = _mm256_andnot_si256(clear, s);  // the transparent colour adds nothing
+            const __m256i low = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, added), factor);
+            const __m256i high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, added), factor);
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+            const __m256i sum = _mm256_adds_epu8(d, _mm256_packus_epi16(low, high));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), sum);
+        }
+        for (; x < w; ++x) dst[x] = AdditiveOp{a}(src[x], dst[x]);
     }
 }
 
@@ -239,6 +315,50 @@ void alphaBlend(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t sr
     eachPixel(dst, dstPitch, src, srcPitch, w, h, AlphaBlendOp{f});
 }
 
+// AlphaPerPixel's and Additive's loops: AVX2's, or the common one.
+void alphaPerPixel(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch, const uint32_t* under,
+                   int64_t underPitch, int64_t w, int64_t h) {
+#if defined(__x86_64__)
+    if (useAvx2) return alphaPerPixelAvx2(dst, dstPitch, src, srcPitch, under, underPitch, w, h);
+#endif
+    eachPixelOver(dst, dstPitch, src, srcPitch, under, underPitch, w, h, AlphaPerPixelOp{});
+}
+
+void additive(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch, int64_t w, int64_t h,
+              uint32_t a) {
+#if defined(__x86_64__)
+    if (useAvx2) return additiveAvx2(dst, dstPitch, src, srcPitch, w, h, a);
+#endif
+    eachPixel(dst, dstPitch, src, srcPitch, w, h, AdditiveOp{a});
+}
+
+// A blit's rectangle after clipping: the first target and source pixels, their row pitches and the
+// size, or w and h 0 when nothing is left.
+struct Clipped {
+    uint32_t* dst = nullptr;
+    const uint32_t* src = nullptr;
+    int64_t dstPitch = 0, srcPitch = 0, w = 0, h = 0;
+};
+
+// The source rectangle clamped to the source, placed at (x, y) and clipped to the target.
+Clipped clip(Image* target, double x, double y, const Image* source, int64_t sx1, int64_t sy1, int64_t sx2,
+             int64_t sy2) {
+    sx1 = std::max<int64_t>(sx1, 0);
+    sy1 = std::max<int64_t>(sy1, 0);
+    sx2 = std::min<int64_t>(sx2, source->width - 1);
+    sy2 = std::min<int64_t>(sy2, source->height - 1);
+    if (sx1 > sx2 || sy1 > sy2) return {};
+    int64_t dx = roundCoord(x), dy = roundCoord(y);
+    int64_t w = sx2 - sx1 + 1, h = sy2 - sy1 + 1;
+    if (dx < 0) { sx1 -= dx; w += dx; dx = 0; }
+    if (dy < 0) { sy1 -= dy; h += dy; dy = 0; }
+    w = std::min<int64_t>(w, target->width - dx);
+    h = std::min<int64_t>(h, target->height - dy);
+    if (w <= 0 || h <= 0) return {};
+    return {target->pixels.data() + dy * target->width + dx, source->pixels.data() + sy1 * source->width + sx1,
+            target->width, source->width, w, h};
+}
+
 void blitClipped(Image* target, double x, double y, const Image* source, int64_t sx1, int64_t sy1,
                  int64_t sx2, int64_t sy2, BlitMode mode, int32_t alpha);
 
@@ -254,33 +374,19 @@ void blitClipped(Image* target, double x, double y, const Image* source, int64_t
                  int64_t sx2, int64_t sy2, BlitMode mode, int32_t alpha) {
     if (!target || !source) return;
     if (source == target) return blitOntoItself(target, x, y, sx1, sy1, sx2, sy2, mode, alpha);
-    sx1 = std::max<int64_t>(sx1, 0);
-    sy1 = std::max<int64_t>(sy1, 0);
-    sx2 = std::min<int64_t>(sx2, source->width - 1);
-    sy2 = std::min<int64_t>(sy2, source->height - 1);
-    if (sx1 > sx2 || sy1 > sy2) return;
-    int64_t dx = roundCoord(x), dy = roundCoord(y);
-    int64_t w = sx2 - sx1 + 1, h = sy2 - sy1 + 1;
-    if (dx < 0) { sx1 -= dx; w += dx; dx = 0; }
-    if (dy < 0) { sy1 -= dy; h += dy; dy = 0; }
-    w = std::min<int64_t>(w, target->width - dx);
-    h = std::min<int64_t>(h, target->height - dy);
-    if (w <= 0 || h <= 0) return;
-
+    const Clipped c = clip(target, x, y, source, sx1, sy1, sx2, sy2);
+    if (c.w == 0) return;
     const int32_t a = alpha & 255;
-    uint32_t* dst = target->pixels.data() + dy * target->width + dx;
-    const uint32_t* src = source->pixels.data() + sy1 * source->width + sx1;
-    const int64_t dp = target->width, sp = source->width;
     switch (mode) {
-    case BlitMode::Copy: copy(dst, dp, src, sp, w, h); break;
-    case BlitMode::Transparent: eachPixel(dst, dp, src, sp, w, h, TransparentOp{}); break;
-    case BlitMode::AlphaPerPixel: eachPixel(dst, dp, src, sp, w, h, AlphaPerPixelOp{}); break;
+    case BlitMode::Copy: copy(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h); break;
+    case BlitMode::Transparent: eachPixel(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h, TransparentOp{}); break;
+    case BlitMode::AlphaPerPixel: alphaPerPixel(c.dst, c.dstPitch, c.src, c.srcPitch, c.dst, c.dstPitch, c.w, c.h); break;
     case BlitMode::AlphaBlend:
         // only an argument of 0 draws nothing: 256 keeps a weight of 1/256
-        if (alpha != 0) alphaBlend(dst, dp, src, sp, w, h, uint32_t(a + 1));
+        if (alpha != 0) alphaBlend(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h, uint32_t(a + 1));
         break;
     case BlitMode::Additive:
-        if (a != 0) eachPixel(dst, dp, src, sp, w, h, AdditiveOp{uint32_t(a)});  // 0 adds nothing
+        if (a != 0) additive(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h, uint32_t(a));  // 0 adds nothing
         break;
     }
 }
@@ -355,11 +461,14 @@ void setPages(int work, int visible) {
     if (visible == 0 || visible == 1) visibleIndex = visible;
 }
 
+// The driver shows the work page, which holds the same picture; the copy is only for readers.
 void showPage() {
-    if (workIndex != visibleIndex) page(visibleIndex)->pixels = page(workIndex)->pixels;
-    driverPresent(*page(visibleIndex));
+    if (visibleKept && workIndex != visibleIndex) page(visibleIndex)->pixels = page(workIndex)->pixels;
+    driverPresent(*page(workIndex));
     driverPumpEvents();
 }
+
+void keepVisiblePage(bool keep) { visibleKept = keep; }
 
 Image* workPage() { return page(workIndex); }
 Image* visiblePage() { return page(visibleIndex); }
@@ -406,6 +515,22 @@ void blit(Image* target, double x, double y, const Image* source, BlitMode mode,
 void blit(Image* target, double x, double y, const Image* source, int32_t sx1, int32_t sy1, int32_t sx2,
           int32_t sy2, BlitMode mode, int32_t alpha) {
     blitClipped(target, x, y, source, sx1, sy1, sx2, sy2, mode, alpha);
+}
+
+void blitCopyThenAlpha(Image* target, const Image* under, int32_t ux1, int32_t uy1, int32_t ux2, int32_t uy2,
+                       const Image* over, int32_t ox1, int32_t oy1, int32_t ox2, int32_t oy2) {
+    if (!target || !under || !over) return;
+    const Clipped u = under == target ? Clipped{} : clip(target, 0, 0, under, ux1, uy1, ux2, uy2);
+    const Clipped o = over == target ? Clipped{} : clip(target, 0, 0, over, ox1, oy1, ox2, oy2);
+    if (u.w == 0 || o.w > u.w || o.h > u.h) {  // the blended rectangle is not all over the copied one
+        blitClipped(target, 0, 0, under, ux1, uy1, ux2, uy2, BlitMode::Copy, 255);
+        blitClipped(target, 0, 0, over, ox1, oy1, ox2, oy2, BlitMode::AlphaPerPixel, 255);
+        return;
+    }
+    // Both start at the target's top-left pixel: the blended rectangle, then the rest of the copied one.
+    alphaPerPixel(u.dst, u.dstPitch, o.src, o.srcPitch, u.src, u.srcPitch, o.w, o.h);
+    copy(u.dst + o.w, u.dstPitch, u.src + o.w, u.srcPitch, u.w - o.w, o.h);
+    copy(u.dst + o.h * u.dstPitch, u.dstPitch, u.src + o.h * u.srcPitch, u.srcPitch, u.w, u.h - o.h);
 }
 
 // ---------------------------------------------------------------------------------------------

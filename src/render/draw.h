@@ -32,6 +32,10 @@ void setPages(int work, int visible);
 void showPage();                    // copies the work page to the visible page and presents it
 Image* workPage();
 Image* visiblePage();
+// Whether showPage also copies the work page into the visible page (the default), for those that
+// read the visible page back: tests and tools. The SDL2 driver, under a game that never reads it,
+// turns the copy off and has the work page shown.
+void keepVisiblePage(bool keep);
 void setWindowTitle(const std::string& title);  // at most 127 characters kept
 
 // Images. Handles are plain pointers; null is "no image" and every operation on it does nothing.
@@ -45,6 +49,10 @@ void cutImage(const Image* source, int32_t x1, int32_t y1, int32_t x2, int32_t y
 void blit(Image* target, double x, double y, const Image* source, BlitMode mode, int32_t alpha = 255);
 void blit(Image* target, double x, double y, const Image* source, int32_t sx1, int32_t sy1, int32_t sx2,
           int32_t sy2, BlitMode mode, int32_t alpha = 255);
+// The same pixels as the Copy blit of under's rectangle at (0, 0) followed by the AlphaPerPixel blit
+// of over's rectangle at (0, 0), each target pixel written once where the two overlap.
+void blitCopyThenAlpha(Image* target, const Image* under, int32_t ux1, int32_t uy1, int32_t ux2, int32_t uy2,
+                       const Image* over, int32_t ox1, int32_t oy1, int32_t ox2, int32_t oy2);
 // true: blits use only the loops the compiler builds from the pixel formulas, not those written by
 // hand for AVX2 and AVX-512 (the pixels are the same; tests compare them). false: the fastest.
 void blitWithCommonLoops(bool common);

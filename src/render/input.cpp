@@ -14,6 +14,8 @@ constexpr size_t KEY_BUFFER_SIZE = 256;  // presses beyond this are dropped unti
 constexpr int32_t WAIT_STEP_MS = 10;      // how often a long sleep looks at the key buffer
 
 bool held[KEY_COUNT];
+bool forgotten[KEY_COUNT];  // held keys that keyDown reports up until they are let go
+int64_t focusLossCount = 0;
 std::deque<int> presses;
 bool quitFlag = false;
 int32_t keyWaitLimitMs = -1;
@@ -24,6 +26,7 @@ void setKeyState(int scancode, bool down) {
     if (scancode < 0 || scancode >= KEY_COUNT) return;
     if (down && !held[scancode]) pushKeyPress(scancode);
     held[scancode] = down;
+    if (!down) forgotten[scancode] = false;
 }
 
 void pushKeyPress(int scancode) {
@@ -32,8 +35,16 @@ void pushKeyPress(int scancode) {
 
 bool keyDown(int scancode) {
     driverPumpEvents();
-    return scancode >= 0 && scancode < KEY_COUNT && held[scancode];
+    return scancode >= 0 && scancode < KEY_COUNT && held[scancode] && !forgotten[scancode];
 }
+
+void forgetHeldKey(int scancode) {
+    if (scancode >= 0 && scancode < KEY_COUNT && held[scancode]) forgotten[scancode] = true;
+}
+
+void noteFocusLoss() { ++focusLossCount; }
+
+int64_t focusLosses() { return focusLossCount; }
 
 int readKey() {
     driverPumpEvents();
@@ -78,6 +89,7 @@ void setKeyWaitLimit(int32_t milliseconds) { keyWaitLimitMs = milliseconds; }
 
 void clearKeys() {
     std::fill(std::begin(held), std::end(held), false);
+    std::fill(std::begin(forgotten), std::end(forgotten), false);
     presses.clear();
     quitFlag = false;
 }

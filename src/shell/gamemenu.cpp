@@ -117,6 +117,7 @@ int32_t GAMEMENU() {
         showPage();
     }
     sleep(8 * GAMEDELAY);
+    forgetHeldKey(Key::Esc);  // an Esc that closed the menu and is still held does not open it again
     musicResume();
     return 0;
 }

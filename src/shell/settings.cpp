@@ -95,16 +95,21 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The temporary files of a save are "NAME.XXXXXX.tmp", the X's chosen by mkostemps.
+constexpr const char* TEMPORARY_END = ".tmp";
+
 // Removes what saves killed before their rename left: under the lock no save is under way, so
-// every "NAME.XXXXXX" beside the settings file is such a leftover (a link is removed, never followed).
+// every "NAME.XXXXXX.tmp" beside the settings file is such a leftover (a link is removed, never followed).
 void removeLeftovers(const std::string& target) {
     const std::string folder = folderOf(target);
     const std::string prefix = target.substr(target.rfind('/') + 1) + ".";
+    const std::string end = TEMPORARY_END;
     DIR* d = opendir(folder.c_str());
     if (!d) return;
     while (const dirent* entry = readdir(d)) {
         const std::string name = entry->d_name;
-        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+        if (name.size() == prefix.size() + 6 + end.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.compare(name.size() - end.size(), end.size(), end) == 0)
             unlink((folder + "/" + name).c_str());
     }
     closedir(d);
@@ -129,8 +134,8 @@ bool writeAll(int fd, const std::string& text) {
 // neither a planted link nor another game's save is ever written through), synced, then renamed
 // over target: a crash leaves the old file or the new one, never part of either.
 bool replaceFile(const std::string& target, const std::string& text) {
-    std::string temporary = target + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary = target + ".XXXXXX" + TEMPORARY_END;
+    const int fd = mkostemps(temporary.data(), static_cast<int>(std::strlen(TEMPORARY_END)), O_CLOEXEC);
     if (fd < 0) return fail(std::strerror(errno));
     struct stat old {};
     mode_t mode = 0;

@@ -127,5 +127,6 @@ void SETTINGSCREEN() {
 
     destroyImage(background);
     destroyImage(frame);
+    forgetHeldKey(Key::Esc);  // the screen it returns to sees only a new press
     if (!SAVESETTINGS()) tellSaveFailure();
 }

@@ -154,4 +154,5 @@ void HELPSCREEN() {
     destroyImage(background);
     destroyImage(text);
     destroyImage(frame);
+    forgetHeldKey(Key::Esc);  // the Esc that left is not the title's Quit
 }

@@ -42,10 +42,14 @@ int failed(const std::string& path, FileKind kind, int error, int fd, std::strin
 
 int readRegularFile(const std::string& path, FileKind kind, std::string& bytes) {
     bytes.clear();
-    // Non-blocking, so that a FIFO without a writer cannot hold the open; no controlling terminal.
+    // A device is not even opened (opening some has effects of its own); what the name leads to
+    // may change before the open, so the opened file is looked at again. The open does not block,
+    // so that a FIFO without a writer cannot hold it, and never takes a controlling terminal.
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return failed(path, kind, errno, -1, bytes);
+    if (!S_ISREG(st.st_mode)) return failed(path, kind, ENODEV, -1, bytes);
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return failed(path, kind, errno, fd, bytes);
-    struct stat st {};
     if (fstat(fd, &st) != 0) return failed(path, kind, errno, fd, bytes);
     if (!S_ISREG(st.st_mode)) return failed(path, kind, ENODEV, fd, bytes);
     const size_t limit = fileSizeLimit(kind);

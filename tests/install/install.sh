@@ -2,24 +2,30 @@
 # Installs Kobla into a temporary prefix, validates its desktop files, then starts the installed
 # launcher under Xvfb with a fresh home: the title menu must appear, the settings screen must write
 # kobla.cfg into the player's folder, and Quit must end the game with status 0.
+# Usage: install.sh BUILD, or install.sh --installed PREFIX ARTEFACTS for a game installed already
+# (the Debian packages unpacked, for instance); screenshots and logs go to ARTEFACTS.
 set -u
-build=$(cd "$1" && pwd)
-artefacts="$build/install-test"
-rm -rf "$artefacts"; mkdir -p "$artefacts"
 tmp=$(mktemp -d)
 xvfb_pid=""
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$tmp"; }
 trap cleanup EXIT
 fail() { echo "install test: $*" >&2; exit 1; }
 
-prefix="$tmp/prefix"
-cmake --install "$build" --prefix "$prefix" >"$artefacts/install.log" 2>&1 || fail "cmake --install failed (see $artefacts/install.log)"
-for f in games/kobla games/kobla-replay share/games/kobla/kobla share/games/kobla/lev/one.lvl \
+if [ "$1" = --installed ]; then
+  prefix=$(cd "$2" && pwd) artefacts=$3
+  rm -rf "$artefacts"; mkdir -p "$artefacts"
+else
+  build=$(cd "$1" && pwd) prefix="$tmp/prefix" artefacts="$build/install-test"
+  rm -rf "$artefacts"; mkdir -p "$artefacts"
+  cmake --install "$build" --prefix "$prefix" >"$artefacts/install.log" 2>&1 || fail "cmake --install failed (see $artefacts/install.log)"
+fi
+for f in games/kobla lib/games/kobla/kobla share/games/kobla/lev/one.lvl \
          share/games/kobla/pic/sprites.bmp share/applications/kobla.desktop \
          share/metainfo/io.github.kobla.Kobla.metainfo.xml share/man/man6/kobla.6 \
          share/icons/hicolor/64x64/apps/kobla.png share/icons/hicolor/256x256/apps/kobla.png; do
-  [ -e "$prefix/$f" ] || fail "missing after install: $f"
+  [ -e "$prefix/$f" ] || [ -e "$prefix/$f.gz" ] || fail "missing after install: $f"
 done
+[ "$(ls "$prefix/games")" = kobla ] || fail "more than the launcher on the PATH: $(ls "$prefix/games" | tr '\n' ' ')"
 desktop-file-validate "$prefix/share/applications/kobla.desktop" || fail "desktop-file-validate failed"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/io.github.kobla.Kobla.metainfo.xml" \
   >"$artefacts/appstream.log" 2>&1 || { cat "$artefacts/appstream.log"; fail "appstreamcli validate failed"; }

@@ -25,22 +25,31 @@ function chromiumPath() {
   throw new Error("no chromium on PATH (scripts/deps web installs it)");
 }
 
-// FNV-1a over the red, green and blue bytes of a PNG that kobla-replay wrote (8-bit RGB, rows
-// unfiltered), as the page hashes its own pages.
+// FNV-1a over the red, green and blue bytes of a PNG that kobla-replay wrote (8-bit RGB, not
+// interlaced), as the page hashes its own pages.
 function pngHash(file) {
   const bytes = fs.readFileSync(file);
   const width = bytes.readUInt32BE(16), height = bytes.readUInt32BE(20);
+  assert.deepStrictEqual([bytes[24], bytes[25], bytes[28]], [8, 2, 0], file + ": 8-bit RGB, not interlaced");
   const idat = [];
   for (let at = 8; at < bytes.length;) {
     const length = bytes.readUInt32BE(at), type = bytes.toString("latin1", at + 4, at + 8);
     if (type === "IDAT") idat.push(bytes.subarray(at + 8, at + 8 + length));
     at += 12 + length;
   }
-  const raw = zlib.inflateSync(Buffer.concat(idat)), stride = width * 3 + 1;
-  let h = 2166136261;
+  const raw = zlib.inflateSync(Buffer.concat(idat)), rowBytes = width * 3;
+  let previous = new Uint8Array(rowBytes), h = 2166136261;
   for (let y = 0; y < height; ++y) {
-    assert.strictEqual(raw[y * stride], 0, "unfiltered rows");
-    for (let i = y * stride + 1; i < (y + 1) * stride; ++i) h = Math.imul(h ^ raw[i], 16777619) >>> 0;
+    const filter = raw[y * (rowBytes + 1)], row = raw.subarray(y * (rowBytes + 1) + 1, (y + 1) * (rowBytes + 1));
+    const out = new Uint8Array(rowBytes);
+    for (let i = 0; i < rowBytes; ++i) {  // the five row filters of PNG, undone
+      const a = i >= 3 ? out[i - 3] : 0, b = previous[i], c = i >= 3 ? previous[i - 3] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      out[i] = (row[i] + predictor) & 0xFF;
+      h = Math.imul(h ^ out[i], 16777619) >>> 0;
+    }
+    previous = out;
   }
   return h.toString(16).padStart(8, "0");
 }

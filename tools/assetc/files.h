@@ -11,7 +11,7 @@ namespace assetc {
 
 // 24-bit BMP (alpha dropped) or 32-bit BMP with the alpha byte kept; bottom-up rows as usual.
 void writeBmp(const std::string& path, const Canvas& c, bool withAlpha);
-// PNG (RGBA, zlib) for previews only.
+// PNG (RGBA) for previews only.
 void writePng(const std::string& path, const Canvas& c);
 // Reads a whole text file; a missing file is a fatal error with a message.
 std::string readText(const std::string& path);

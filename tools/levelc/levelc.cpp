@@ -287,7 +287,7 @@ private:
             else if (k.size() == 2 && k[0] == 's' && k[1] >= '1' && k[1] <= '4') d.sound[k[1] - '0'] = parseInt(where, v);
             else if (k == "at" || k == "px") continue;
             else {
-                auto a = std::find_if(std::begin(ANIM_KEYS), std::end(ANIM_KEYS), [&](const char* n) { return k == n; });
+                auto a = std::find_if(std::begin(ANIM_KEYS), std::end(ANIM_KEYS), [&key = k](const char* n) { return key == n; });
                 if (a == std::end(ANIM_KEYS)) fail(where, "unknown creature property " + k);
                 auto frames = parseList(where, v);
                 if (frames.size() > 16) fail(where, "an animation holds at most 16 frames");
