@@ -178,9 +178,11 @@ test("keys start a level, music and a jump reach Web Audio, a save survives a re
   await pause(2000);
   console.log(`figures: ${Math.round(((await frames()) - before) / ((Date.now() - t0) / 1000))} pages/s in play`);
 
+  const jumps = () => koblaAudio.log.filter((e) => e.kind === "effect" && e.name === "snd/jump.wav" &&
+                                                  e.state === "running").length;
+  assert.strictEqual(await page.evaluate(jumps), 0, "no jump before the key");
   await tap("Control");  // a tap shorter than a frame still jumps
-  await until(() => koblaAudio.log.some((e) => e.kind === "effect" && e.name === "snd/jump.wav" &&
-                                             e.state === "running"), null, 5000);
+  await until(jumps, null, 5000);
 
   await tap("Escape");                 // the in-game menu, its first item Save
   await until(() => koblaAudio.log.some((e) => e.action === "pause"), null, 5000);
