@@ -9,8 +9,10 @@
 
 namespace {
 
-// SDL_mixer streams music from its file in memory: the bytes live as long as the music.
-std::map<Mix_Music*, std::string> musicBytes;
+// SDL_mixer streams music from its file in memory: the bytes live as long as the music. Never
+// destroyed: a tool that ends without closing the audio leaves the mixer's thread decoding a song
+// while the process runs its exit.
+std::map<Mix_Music*, std::string>& musicBytes = *new std::map<Mix_Music*, std::string>;
 
 }  // namespace
 

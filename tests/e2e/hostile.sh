@@ -3,38 +3,23 @@
 # level of a loaded save slot, that is a directory, a FIFO or /dev/zero ends the chain at once with
 # status 255 and the file named; a settings file that is a directory is told and never replaced;
 # a second interrupt ends the game as a signal death, a first one as Quit does.
-# Usage: hostile.sh GAME_DIR. Exit 0 passed, 1 failed, 77 skipped (no virtual display).
+# Usage: on-xvfb.sh hostile.sh GAME_DIR. Exit 0 passed, 1 failed.
 set -uo pipefail
 
 GAME_DIR=${1:?game folder}
-skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run this through on-xvfb.sh"
 command -v xdotool >/dev/null || fail "xdotool is missing (scripts/deps installs it)"
 [ -x "$GAME_DIR/kobla" ] || fail "no game binary at $GAME_DIR/kobla"
 
 WORK=$(mktemp -d)
-XVFB_PID=""
 GAME_PID=""
 cleanup() {
     [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$WORK/display" ] || skip "Xvfb could not be started: $(tail -n 3 "$WORK/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$WORK/display")"
 
 # start NAME: a fresh copy of the game folder in $GAME, to be changed before launch.
 start() {
