@@ -2,6 +2,7 @@
 // the mechanics, creatures, backgrounds and music its levels use between them.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <map>
@@ -25,6 +26,7 @@ struct CampaignUse {
     std::set<std::string> backgrounds, music;
     std::map<std::string, std::string> missingFiles;  // file the level names -> the level
     std::map<std::string, std::string> bubbleTexts;   // "level text N" -> a sign's or a note's text
+    std::vector<std::array<int32_t, 3>> goals;        // each level's goal colour, in the chain's order
 };
 
 // The command characters of a script, read as the script interpreter reads it: a character, then
@@ -68,6 +70,8 @@ void gatherLevel(CampaignUse& c) {
     }
     for (int32_t k : scripts)
         if (k >= 1 && k <= 16) readCommands(LEVELDATA[k], c.scriptCommands);
+
+    c.goals.push_back({BASERED, BASEGRN, BASEBLU});
 
     static const char* const KEYWORDS[] = {"", "%RAIN", "%DARK", "%TILE"};
     if (LEVEFFECT >= 1 && LEVEFFECT <= 3) c.backgrounds.insert(KEYWORDS[LEVEFFECT]);
@@ -173,6 +177,23 @@ TEST_F(Campaign, PicturesAndTunesTheLevelsNameExist) {
     for (const auto& [file, level] : campaign->missingFiles) ADD_FAILURE() << level << " names " << file << ", which is missing";
 }
 
+// The goal colour is the sum of a level's vials, 32 a vial. It reads on the banner and in the flash
+// when one component is bright, stays exact with at most 7 vials of a colour (8 would wrap the
+// component round to 0), and tells a level from the one before by being another colour.
+TEST_F(Campaign, EveryGoalColourIsBrightExactAndUnlikeTheLevelBefore) {
+    ASSERT_TRUE(campaign->failure.empty()) << campaign->failure;
+    ASSERT_EQ(campaign->goals.size(), campaign->chain.size());
+    for (size_t n = 0; n < campaign->goals.size(); ++n) {
+        const auto& goal = campaign->goals[n];
+        SCOPED_TRACE(campaign->chain[n] + " goal " + testing::PrintToString(goal));
+        EXPECT_GE(*std::max_element(goal.begin(), goal.end()), 160) << "too dark to read";
+        EXPECT_LE(*std::max_element(goal.begin(), goal.end()), 7 * 32) << "more than 7 vials of a colour";
+        if (n > 0) {
+            EXPECT_NE(goal, campaign->goals[n - 1]) << "the same goal as the level before";
+        }
+    }
+}
+
 // A sign's or a note's text is laid out from (16, 10) on the 160 by 100 bubble, whose white body
 // ends above the grey rule at row 83. Every letter lies inside it, every line break is one the
 // text asks for with "/" (the layout's own breaks split words), and the text ends a sentence. A
@@ -183,12 +204,14 @@ TEST_F(Campaign, EverySignAndNoteFitsItsBubbleInFinishedSentences) {
     ASSERT_FALSE(campaign->bubbleTexts.empty());
     const std::set<std::string> names = {"Kobla", "Left", "Right", "Up", "Down", "Ctrl", "Space",
                                          "Esc", "UP", "DOWN", "SHIFT"};
-    for (const auto& [where, text] : campaign->bubbleTexts) {
+    for (const auto& entry : campaign->bubbleTexts) {
+        const std::string& where = entry.first;
+        const std::string& text = entry.second;  // a plain name: the lambda below captures it
         SCOPED_TRACE(where + ": " + text);
         int32_t breaks = 0, right = 0, bottom = 0;
         bool splitsWord = false;
         size_t at = 0;
-        layOutText(text, 16, 10, [&](char, int32_t x, int32_t y) {
+        layOutText(text, 16, 10, [&, &text = text](char, int32_t x, int32_t y) {
             while (text[at] == '/') ++breaks, ++at;
             ++at;
             splitsWord = splitsWord || y != 10 + 12 * breaks;

@@ -13,6 +13,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#endif
 
 #include "render/draw.h"
 #include "world/simd.h"
@@ -104,6 +110,122 @@ bool softwareGl(std::string name) {
 
 }  // namespace
 
+// The surface path's pixels on a local X display: an image in memory shared with the X server
+// (MIT-SHM), shown by asking the server to copy it into the window. SDL's own window framebuffer
+// is the same image but waits, every frame, until the server has copied it (1 ms at 2x under Xvfb);
+// this one waits only before the next frame writes the pixels again, by when the server, which
+// copies while the game sleeps, is long done.
+struct SharedWindowImage {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window window = 0;
+    Visual* visual = nullptr;
+    GC gc = nullptr;
+    XShmSegmentInfo segment{};
+    XImage* image = nullptr;
+    SDL_Surface* surface = nullptr;  // SDL's view of the image's pixels
+    bool sent = false;               // the server may still be reading the pixels
+
+    static inline bool attachFailed = false;
+    static int onAttachError(Display*, XErrorEvent*) {
+        attachFailed = true;
+        return 0;
+    }
+
+    // Null where there is no such display or window: not X11, a remote display, no MIT-SHM, or a
+    // window whose pixels are not 24-bit RGB in 32 bits.
+    static std::unique_ptr<SharedWindowImage> open(SDL_Window* sdlWindow) {
+        SDL_SysWMinfo wm;
+        SDL_VERSION(&wm.version);
+        if (!SDL_GetWindowWMInfo(sdlWindow, &wm) || wm.subsystem != SDL_SYSWM_X11) return nullptr;
+        Display* display = wm.info.x11.display;
+        const std::string name = DisplayString(display);
+        XWindowAttributes attributes;
+        if ((name.rfind(":", 0) != 0 && name.rfind("unix:", 0) != 0) || !XShmQueryExtension(display) ||
+            !XGetWindowAttributes(display, wm.info.x11.window, &attributes) || attributes.depth != 24 ||
+            attributes.visual->red_mask != 0xFF0000u || attributes.visual->green_mask != 0xFF00u ||
+            attributes.visual->blue_mask != 0xFFu)
+            return nullptr;
+        auto shared = std::make_unique<SharedWindowImage>();
+        shared->display = display;
+        shared->window = wm.info.x11.window;
+        shared->visual = attributes.visual;
+        shared->gc = XCreateGC(display, shared->window, 0, nullptr);
+        if (!shared->makeImage(std::max(attributes.width, 1), std::max(attributes.height, 1))) return nullptr;
+        return shared;
+    }
+
+    ~SharedWindowImage() {
+        freeImage();
+        if (gc) XFreeGC(display, gc);
+    }
+
+    void freeImage() {
+        if (!image) return;
+        XShmDetach(display, &segment);
+        XSync(display, False);  // detached before the memory goes
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+        image->data = nullptr;  // the shared memory is not XDestroyImage's to free
+        XDestroyImage(image);
+        image = nullptr;
+        shmdt(segment.shmaddr);
+        sent = false;
+    }
+
+    bool makeImage(int width, int height) {
+        freeImage();
+        image = XShmCreateImage(display, visual, 24, ZPixmap, nullptr, &segment, unsigned(width), unsigned(height));
+        if (!image) return false;
+        segment.shmid = image->bits_per_pixel == 32
+                            ? shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600)
+                            : -1;
+        segment.shmaddr = segment.shmid >= 0 ? static_cast<char*>(shmat(segment.shmid, nullptr, 0)) : nullptr;
+        if (segment.shmaddr == reinterpret_cast<char*>(-1)) segment.shmaddr = nullptr;
+        segment.readOnly = False;
+        attachFailed = false;
+        if (segment.shmaddr) {
+            XErrorHandler before = XSetErrorHandler(onAttachError);
+            XShmAttach(display, &segment);
+            XSync(display, False);
+            XSetErrorHandler(before);
+        }
+        if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr);  // gone once both sides let go
+        image->data = segment.shmaddr;
+        if (segment.shmaddr && !attachFailed)
+            surface = SDL_CreateRGBSurfaceWithFormatFrom(image->data, width, height, 32, image->bytes_per_line,
+                                                         SDL_PIXELFORMAT_RGB888);
+        if (surface) return true;
+        if (segment.shmaddr) shmdt(segment.shmaddr);
+        image->data = nullptr;
+        XDestroyImage(image);
+        image = nullptr;
+        return false;
+    }
+
+    // The pixels to write this frame, the window's size; null when they cannot be had.
+    SDL_Surface* begin(SDL_Window* sdlWindow) {
+        if (sent) XSync(display, False);
+        sent = false;
+        int width = 0, height = 0;
+        SDL_GetWindowSize(sdlWindow, &width, &height);
+        if (width <= 0 || height <= 0) return nullptr;
+        if ((!image || image->width != width || image->height != height) && !makeImage(width, height)) return nullptr;
+        return surface;
+    }
+
+    void show() {
+        XShmPutImage(display, window, gc, image, 0, 0, 0, 0, unsigned(image->width), unsigned(image->height), False);
+        XFlush(display);
+        sent = true;
+    }
+#else
+    static std::unique_ptr<SharedWindowImage> open(SDL_Window*) { return nullptr; }
+    SDL_Surface* begin(SDL_Window*) { return nullptr; }
+    void show() {}
+#endif
+};
+
 int windowScale() {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
@@ -191,8 +313,14 @@ bool Presenter::openTexture() {
     return true;
 }
 
-// SDL's window framebuffer without a renderer under it: on X11 a shared-memory image of the window.
+// Our shared image on a local X display, else SDL's window framebuffer without a renderer under it.
 bool Presenter::openSurface() {
+    path_ = PresentPath::Surface;
+    shared_ = SharedWindowImage::open(window_);
+    if (shared_) {
+        description_ = "surface, X shared memory";
+        return true;
+    }
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return false;
@@ -201,7 +329,6 @@ bool Presenter::openSurface() {
         SDL_SetError("the window surface is not 32-bit RGB but %s", SDL_GetPixelFormatName(f->format));
         return false;
     }
-    path_ = PresentPath::Surface;
     description_ = std::string("surface, ") + SDL_GetCurrentVideoDriver() + " framebuffer";
     return true;
 }
@@ -224,7 +351,8 @@ void Presenter::presentTexture(const Image& page) {
 }
 
 void Presenter::presentSurface(const Image& page) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // SDL makes it anew after a resize
+    // SDL's window surface is made anew after a resize, as the shared image is
+    SDL_Surface* surface = shared_ ? shared_->begin(window_) : SDL_GetWindowSurface(window_);
     if (!surface || surface->w <= 0 || surface->h <= 0) return;
     const SDL_Rect r = pageRect(surface->w, surface->h);
     const SDL_Rect borders[4] = {{0, 0, surface->w, r.y},
@@ -247,10 +375,15 @@ void Presenter::presentSurface(const Image& page) {
             SDL_FreeSurface(source);
         }
     }
-    SDL_UpdateWindowSurface(window_);
+    if (shared_) shared_->show();
+    else SDL_UpdateWindowSurface(window_);
 }
 
+Presenter::Presenter() = default;
+Presenter::~Presenter() { close(); }
+
 void Presenter::close() {
+    shared_.reset();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     texture_ = nullptr;

@@ -3,9 +3,11 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 
 struct Image;
+struct SharedWindowImage;
 
 enum class PresentPath { Texture, Surface };
 
@@ -26,12 +28,16 @@ class Presenter {
 public:
     // Picks the path: `forced` ("texture" or "surface", as KOBLA_PRESENT says) when given,
     // else the texture where SDL's renderer is hardware-accelerated and the surface where it is
-    // not (SDL's software renderer, or OpenGL drawn by Mesa's llvmpipe, softpipe or swrast).
-    // False, with SDL's error set, when the window can show pages neither way.
+    // not (SDL's software renderer, OpenGL drawn by Mesa's llvmpipe, softpipe or swrast, or an X
+    // display without direct rendering, where no OpenGL is loaded at all). A path that cannot be
+    // opened gives way to the other; false, with SDL's error set, when neither opens.
     bool open(SDL_Window* window, const char* forced);
     void present(const Image& page);  // a 640x480 page
-    void close();
-    ~Presenter() { close(); }
+    void close();  // the window stays
+    Presenter();
+    ~Presenter();
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
     PresentPath path() const { return path_; }
     const std::string& description() const { return description_; }  // the path and the renderer
 
@@ -44,6 +50,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<SharedWindowImage> shared_;  // the surface path's pixels on X11, else SDL's window surface
     PresentPath path_ = PresentPath::Texture;
     std::string description_;
 };
