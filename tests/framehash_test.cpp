@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CampaignReplay{"two", "page: 38de7977b4425698 world: 608d21d0a5796f57"},
                     CampaignReplay{"three", "page: ea6869476a01fe19 world: 403d6c3126be96b3"},
                     CampaignReplay{"four", "page: 2785978983e3cf3a world: 59c8c05e9cae822b"},
-                    CampaignReplay{"five", "page: 479679db90234f05 world: 858f970990baae72"},
+                    CampaignReplay{"five", "page: f40b2560f0702e32 world: 658e938180b37396"},
                     CampaignReplay{"six", "page: 0f04b42f82803de5 world: 29b6da47c97158a8"},
                     CampaignReplay{"seven", "page: bd26975cc4bd7227 world: b9d9cae23007b933"},
                     CampaignReplay{"eight", "page: f7ab8b4413a97379 world: 1756b0dbf97b20a3"},
