@@ -626,6 +626,43 @@ TEST_F(Drawing, KeysAreHeldByScancodeAndPressesBuffered) {
     EXPECT_GT(count, 0);
 }
 
+// While a game is recorded the keys change only as a page is shown, as a demo replays them.
+TEST_F(Drawing, KeysHeldPerPageChangeOnlyAsAPageIsShown) {
+    holdKeysPerPage(true);
+    setKeyState(Key::Left, true);
+    EXPECT_FALSE(keyDown(Key::Left)) << "a press in the middle of a page waits for the next page";
+    EXPECT_EQ(readKey(), 0);
+    showPage();
+    EXPECT_TRUE(keyDown(Key::Left));
+    EXPECT_EQ(readKey(), Key::Left);
+
+    setKeyState(Key::Ctrl, true);  // a tap between two pages is held for one page
+    setKeyState(Key::Ctrl, false);
+    showPage();
+    EXPECT_TRUE(keyDown(Key::Ctrl));
+    EXPECT_EQ(readKey(), Key::Ctrl);
+    showPage();
+    EXPECT_FALSE(keyDown(Key::Ctrl));
+
+    forgetHeldKey(Key::Left);  // let go and pressed again within one page: no page saw it up
+    setKeyState(Key::Left, false);
+    setKeyState(Key::Left, true);
+    showPage();
+    EXPECT_FALSE(keyDown(Key::Left)) << "still forgotten, as a replay holding it on both pages sees it";
+    EXPECT_EQ(readKey(), 0);
+    setKeyState(Key::Left, false);
+    showPage();
+    setKeyState(Key::Left, true);
+    showPage();
+    EXPECT_TRUE(keyDown(Key::Left)) << "a new press after a page that saw it up";
+    EXPECT_EQ(readKey(), Key::Left);
+
+    holdKeysPerPage(false);
+    setKeyState(Key::Right, true);
+    EXPECT_TRUE(keyDown(Key::Right)) << "without recording, keys change at once";
+    EXPECT_EQ(readKey(), Key::Right);
+}
+
 TEST_F(Drawing, AQuitRequestIsSeenAndBuffersAPress) {
     EXPECT_FALSE(quitRequested());
     requestQuit();

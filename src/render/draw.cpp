@@ -470,6 +470,7 @@ void showPage() {
     if (visibleKept && workIndex != visibleIndex) page(visibleIndex)->pixels = page(workIndex)->pixels;
     driverPresent(*page(workIndex));
     driverPumpEvents();
+    keysPageShown();
     if (pageShownHook) pageShownHook();
 }
 

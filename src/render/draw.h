@@ -89,6 +89,11 @@ void printText(int32_t row, int32_t column, const std::string& text);  // text c
 // Keys: held state by scancode, and a buffer of presses.
 bool keyDown(int scancode);
 int readKey();        // next buffered press (its scancode), 0 when none
+// On: the keys keyDown reports and the presses buffered change only as a page is shown, as a
+// demo replays them (for recording a game exactly); a key pressed and let go between two pages
+// is held for the next one.
+void holdKeysPerPage(bool on);
+void keysPageShown();  // showPage's step: takes the keys for the next page
 void sleep(int32_t milliseconds);  // <100 a pause; >=100 ends early at a key press; -1 waits for a key
 double timerSeconds();             // the clock, in seconds
 

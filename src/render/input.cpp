@@ -15,6 +15,13 @@ constexpr int32_t WAIT_STEP_MS = 10;      // how often a long sleep looks at the
 
 bool held[KEY_COUNT];
 bool forgotten[KEY_COUNT];  // held keys that keyDown reports up until they are let go
+
+// While a game is recorded, the keys the game reads change only as a page is shown, as a demo
+// replays them: `pageKeys` is what keyDown reports until the next page, and a key pressed and let
+// go between two pages counts as held for one page.
+bool keysPerPage = false;
+bool pageKeys[KEY_COUNT];
+bool pressedSincePage[KEY_COUNT];
 int64_t focusLossCount = 0;
 std::deque<int> presses;
 bool quitFlag = false;
@@ -24,9 +31,35 @@ int32_t keyWaitLimitMs = -1;
 
 void setKeyState(int scancode, bool down) {
     if (scancode < 0 || scancode >= KEY_COUNT) return;
-    if (down && !held[scancode]) pushKeyPress(scancode);
+    if (keysPerPage) {
+        pressedSincePage[scancode] = pressedSincePage[scancode] || down;
+    } else {
+        if (down && !held[scancode]) pushKeyPress(scancode);
+        if (!down) forgotten[scancode] = false;
+    }
     held[scancode] = down;
-    if (!down) forgotten[scancode] = false;
+}
+
+void holdKeysPerPage(bool on) {
+    if (on == keysPerPage) return;
+    if (on) {
+        std::copy(std::begin(held), std::end(held), std::begin(pageKeys));
+        std::fill(std::begin(pressedSincePage), std::end(pressedSincePage), false);
+    } else {
+        for (int k = 0; k < KEY_COUNT; ++k) forgotten[k] = forgotten[k] && held[k];
+    }
+    keysPerPage = on;
+}
+
+void keysPageShown() {
+    if (!keysPerPage) return;
+    for (int k = 0; k < KEY_COUNT; ++k) {
+        const bool down = held[k] || pressedSincePage[k];
+        if (down && !pageKeys[k]) pushKeyPress(k);
+        if (!down) forgotten[k] = false;
+        pageKeys[k] = down;
+        pressedSincePage[k] = false;
+    }
 }
 
 void pushKeyPress(int scancode) {
@@ -35,11 +68,13 @@ void pushKeyPress(int scancode) {
 
 bool keyDown(int scancode) {
     driverPumpEvents();
-    return scancode >= 0 && scancode < KEY_COUNT && held[scancode] && !forgotten[scancode];
+    if (scancode < 0 || scancode >= KEY_COUNT) return false;
+    return (keysPerPage ? pageKeys[scancode] : held[scancode]) && !forgotten[scancode];
 }
 
 void forgetHeldKey(int scancode) {
-    if (scancode >= 0 && scancode < KEY_COUNT && held[scancode]) forgotten[scancode] = true;
+    if (scancode >= 0 && scancode < KEY_COUNT && (keysPerPage ? pageKeys[scancode] : held[scancode]))
+        forgotten[scancode] = true;
 }
 
 void noteFocusLoss() { ++focusLossCount; }
@@ -90,6 +125,8 @@ void setKeyWaitLimit(int32_t milliseconds) { keyWaitLimitMs = milliseconds; }
 void clearKeys() {
     std::fill(std::begin(held), std::end(held), false);
     std::fill(std::begin(forgotten), std::end(forgotten), false);
+    std::fill(std::begin(pageKeys), std::end(pageKeys), false);
+    std::fill(std::begin(pressedSincePage), std::end(pressedSincePage), false);
     presses.clear();
     quitFlag = false;
 }

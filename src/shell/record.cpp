@@ -40,6 +40,7 @@ void DemoRecorder::begin(const std::string& level) {
     runs_.clear();
     ticks_.clear();
     recording_ = true;
+    holdKeysPerPage(true);  // the game then reads its keys page by page, as the replay gives them
     add(heldDemoKeys());
 }
 
@@ -56,7 +57,12 @@ void DemoRecorder::pageShown() {
 void DemoRecorder::end(int32_t result) {
     if (!recording_) return;
     end_ = attemptSummary(result, pages_);
+    stop();
+}
+
+void DemoRecorder::stop() {
     recording_ = false;
+    holdKeysPerPage(false);
 }
 
 void DemoRecorder::add(const std::string& keys) {

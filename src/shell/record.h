@@ -23,7 +23,7 @@ public:
     // The attempt's end, as kobla-replay will print it; the pages after it are not recorded.
     void end(int32_t result);
     // Stops without an end (a test left early): the pages after it are not recorded.
-    void stop() { recording_ = false; }
+    void stop();
     bool recording() const { return recording_; }
     bool empty() const { return level_.empty(); }
     // The demo text: "# level:", "# seed:", "# detail:", "# ticks:" and "# end:" lines, then the frames.
