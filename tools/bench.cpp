@@ -989,7 +989,7 @@ int main(int argc, char** argv) {
     }
     benchBlitter(o.quick);
     if (!o.blitOnly) {
-        const Level one{"lev/one.lvl (demo)", "lev/one.lvl", demoFor(fs::path(KOBLA_SOURCE_DIR) / "assets" / "demos" / "one.demo"), nullptr};
+        const Level one{"lev/one.lvl (demo)", "lev/one.lvl", demoFor(fs::path("demos") / "one.demo"), nullptr};
         benchRealFrames(one, o.seed, o.quick);
     }
     return 0;

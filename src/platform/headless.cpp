@@ -1,16 +1,13 @@
 // The headless driver: no window, a virtual clock, demo keys, pages written to files.
 #include "platform/headless.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "platform/driver.h"
 #include "platform/png.h"
 #include "render/draw.h"
 #include "render/quit.h"
-#include "world/regularfile.h"
 
 namespace {
 
@@ -21,56 +18,7 @@ double clockMs = 0;
 int64_t frame = 0;
 std::function<void(int64_t)> frameHook;
 
-std::vector<DemoStep> demo;
-size_t demoStep = 0;
-int32_t demoFramesUsed = 0;  // frames already played of demo[demoStep]
-bool demoHeld[256];           // the keys the demo holds now
-
-// Holds the keys of the current demo frame (none after the end), pressing and releasing changes only.
-void applyDemoKeys() {
-    while (demoStep < demo.size() && demoFramesUsed >= demo[demoStep].frames) {
-        ++demoStep;
-        demoFramesUsed = 0;
-    }
-    bool want[256] = {};
-    if (demoStep < demo.size())
-        for (int key : demo[demoStep].keys)
-            if (key >= 0 && key < 256) want[key] = true;
-    for (int key = 0; key < 256; ++key)
-        if (want[key] != demoHeld[key]) {
-            demoHeld[key] = want[key];
-            setKeyState(key, want[key]);
-        }
-}
-
-struct KeyName {
-    const char* name;
-    int scancode;
-};
-constexpr KeyName KEY_NAMES[] = {
-    {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up}, {"down", Key::Down},
-    {"ctrl", Key::Ctrl}, {"space", Key::Space}, {"shift", Key::LeftShift}, {"esc", Key::Esc},
-    {"enter", Key::Enter}, {"pageup", Key::PageUp}, {"pagedown", Key::PageDown},
-};
-
-// Reads "KEY+KEY" or "none" (any letter case, blanks ignored) into keys, or says what is wrong.
-bool parseKeys(const std::string& text, std::vector<int>& keys, std::string& problem) {
-    std::string names;
-    for (char c : text)
-        if (c != ' ' && c != '\t') names += char(std::tolower(static_cast<unsigned char>(c)));
-    if (names.empty()) { problem = "keys missing after the frame count"; return false; }
-    if (names == "none") return true;
-    std::istringstream parts(names);
-    for (std::string name; std::getline(parts, name, '+');) {
-        const KeyName* found = nullptr;
-        for (const KeyName& k : KEY_NAMES)
-            if (name == k.name) found = &k;
-        if (!found) { problem = "unknown key '" + name + "'"; return false; }
-        keys.push_back(found->scancode);
-    }
-    if (names.back() == '+') { problem = "key missing after '+'"; return false; }
-    return true;
-}
+DemoPlayer demo;
 
 void put32le(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(v >> shift));
@@ -117,10 +65,7 @@ bool driverOpenWindow(bool) { return true; }
 void driverPresent(const Image&) {
     ++frame;
     clockMs += HEADLESS_FRAME_COST_MS;
-    if (demoStep < demo.size()) {
-        ++demoFramesUsed;
-        applyDemoKeys();
-    }
+    demo.nextFrame();
     if (frameHook) frameHook(frame);
 }
 
@@ -139,57 +84,7 @@ void driverShutdown() {}
 // ---------------------------------------------------------------------------------------------
 // Demos, frames and files.
 
-bool parseDemo(const std::string& text, std::vector<DemoStep>& steps, std::string& error) {
-    std::vector<DemoStep> parsed;
-    std::istringstream lines(text);
-    int lineNumber = 0;
-    for (std::string line; std::getline(lines, line);) {
-        ++lineNumber;
-        line = line.substr(0, line.find('#'));
-        size_t pos = line.find_first_not_of(" \t\r");
-        if (pos == std::string::npos) continue;
-        size_t end = line.find_first_not_of("0123456789", pos);
-        if (end == std::string::npos) end = line.size();
-        std::string problem;
-        DemoStep step;
-        if (end == pos) problem = "a line must start with a frame count";
-        else if (end - pos > 9) problem = "frame count too large";
-        else if (end < line.size() && line[end] != ' ' && line[end] != '\t') problem = "blank expected after the frame count";
-        if (problem.empty()) {
-            step.frames = std::stoi(line.substr(pos, end - pos));
-            std::string keys = line.substr(end);
-            if (!keys.empty() && keys.back() == '\r') keys.pop_back();
-            parseKeys(keys, step.keys, problem);
-        }
-        if (!problem.empty()) {
-            error = "line " + std::to_string(lineNumber) + ": " + problem;
-            return false;
-        }
-        parsed.push_back(std::move(step));
-    }
-    steps = std::move(parsed);
-    return true;
-}
-
-bool loadDemoFile(const std::string& path, std::vector<DemoStep>& steps, std::string& error) {
-    std::string text;
-    if (const int failure = readRegularFile(path, FileKind::Demo, text); failure != 0) {
-        error = path + ": cannot read the demo file: " + fileFailure(failure, FileKind::Demo);
-        return false;
-    }
-    if (!parseDemo(text, steps, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
-}
-
-void headlessSetDemo(const std::vector<DemoStep>& steps) {
-    demo = steps;
-    demoStep = 0;
-    demoFramesUsed = 0;
-    applyDemoKeys();
-}
+void headlessSetDemo(const std::vector<DemoStep>& steps) { demo.start(steps); }
 
 int64_t headlessFrame() { return frame; }
 
@@ -198,10 +93,7 @@ void headlessSetFrameHook(std::function<void(int64_t frame)> hook) { frameHook =
 void headlessReset() {
     frame = 0;
     clockMs = 0;
-    demo.clear();
-    demoStep = 0;
-    demoFramesUsed = 0;
-    std::fill(std::begin(demoHeld), std::end(demoHeld), false);
+    demo = DemoPlayer{};
     frameHook = nullptr;
     clearKeys();
 }

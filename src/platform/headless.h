@@ -6,18 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/demo.h"
+
 struct Image;
-
-// One run of frames with the same keys held (scancodes); a frame ends at each showPage.
-struct DemoStep {
-    int32_t frames = 0;
-    std::vector<int> keys;
-};
-
-// Demo text: one "COUNT KEY+KEY" per line ("40 right", "1 right+ctrl", "25 none"), '#' comments.
-// Returns false and fills error on a bad line.
-bool parseDemo(const std::string& text, std::vector<DemoStep>& steps, std::string& error);
-bool loadDemoFile(const std::string& path, std::vector<DemoStep>& steps, std::string& error);
 
 // Starts playing the demo from the next frame; after its end no key is held.
 void headlessSetDemo(const std::vector<DemoStep>& steps);

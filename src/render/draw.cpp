@@ -286,9 +286,9 @@ __attribute__((target("avx512f"))) void copyAvx512(uint32_t* dst, int64_t dstPit
 
 // Whether the loops written for AVX2 and AVX-512 are used: where the processor has them, unless
 // blitWithCommonLoops asked for the common ones.
-bool useAvx2 = false, useAvx512 = false;
+[[maybe_unused]] bool useAvx2 = false, useAvx512 = false;  // unused where there is no x86-64 (the browser)
 
-void chooseLoops(bool common) {
+void chooseLoops([[maybe_unused]] bool common) {
 #if defined(__x86_64__)
     __builtin_cpu_init();
     useAvx2 = !common && __builtin_cpu_supports("avx2");

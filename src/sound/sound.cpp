@@ -1,19 +1,18 @@
-// Sound effects and music through SDL_mixer: the catalogue, fixed channels, positional sound, music.
+// Sound effects and music over the audio backend: the catalogue, fixed channels, positional sound, music.
 #include "sound/sound.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
+#include "sound/audio.h"
 #include "sound/audiosystem.h"
 #include "sound/songbytes.h"
 #include "world/regularfile.h"
 #include "world/world.h"
 
 int32_t AUDIO_RATE = 22050;
-uint16_t AUDIO_FORMAT = AUDIO_S16LSB;
+uint16_t AUDIO_FORMAT = 0x8010;  // SDL's AUDIO_S16LSB
 int32_t AUDIO_CHANNELS = 2;
 int32_t AUDIO_BUFFERS = 512;
 
@@ -28,15 +27,12 @@ SoundHandle BOUNCE, COLLECTVIAL, COLLECTFLASK, COLLECTKEY, FLYING, TELEPORTING, 
     ROCKSOUND, SPRINGSOUND, ETHERSOUND, FLIPSWITCHON, FLIPSWITCHOFF, PLAYERHURTSOUND, FOUNDALLSOUND, FLASKFILL;
 SoundHandle ENTSOUND[17];
 SoundHandle ENTPLAY;
-_Mix_Music* MUSICA;
+AudioMusic* MUSICA;
 
 namespace {
 
 bool opened = false;
-std::vector<Mix_Chunk*> loadedEffects;  // every effect loaded, each once, to be freed once
-// The song MUSICA plays from, kept while it lives. Never destroyed: a tool that ends without
-// closing the audio leaves the mixer's thread decoding it while the process runs its exit.
-std::string& musicBytes = *new std::string;
+std::vector<AudioEffect*> loadedEffects;  // every effect loaded, each once, to be freed once
 
 // The catalogue, in loading order.
 struct CatalogueEntry {
@@ -68,19 +64,19 @@ const CatalogueEntry CATALOGUE[] = {
 SoundHandle loadEffect(const char* path) {
     std::string bytes;
     if (!opened || readRegularFile(path, FileKind::Sound, bytes) != 0) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (chunk) loadedEffects.push_back(chunk);
-    return chunk;
+    AudioEffect* effect = audioLoadEffect(bytes, path);
+    if (effect) loadedEffects.push_back(effect);
+    return effect;
 }
 
-// Only the mixing channels themselves, while audio is open: SDL_mixer reads -1 (and other
+// Only the mixing channels themselves, while audio is open: the backend reads -1 (and other
 // negatives) as "any channel".
-bool mixingChannel(int32_t channel) { return opened && channel >= 0 && channel < Mix_AllocateChannels(-1); }
+bool mixingChannel(int32_t channel) { return opened && channel >= 0 && channel < audioChannelCount(); }
 
 }  // namespace
 
 bool openAudio() {
-    if (Mix_OpenAudio(AUDIO_RATE, AUDIO_FORMAT, AUDIO_CHANNELS, AUDIO_BUFFERS) != 0) {
+    if (!audioOpenDevice(AUDIO_RATE, AUDIO_FORMAT, AUDIO_CHANNELS, AUDIO_BUFFERS)) {
         std::printf("Unable to initialise audio.\n");
         std::fflush(stdout);
         opened = false;
@@ -91,8 +87,6 @@ bool openAudio() {
 }
 
 bool audioOpen() { return opened; }
-
-void initAudioSubsystem() { SDL_InitSubSystem(SDL_INIT_AUDIO); }
 
 void loadSounds() {
     freeSounds();
@@ -108,7 +102,7 @@ void loadSounds() {
 }
 
 void freeSounds() {
-    for (Mix_Chunk* chunk : loadedEffects) Mix_FreeChunk(chunk);
+    for (AudioEffect* effect : loadedEffects) audioFreeEffect(effect);
     loadedEffects.clear();
     for (const CatalogueEntry& e : CATALOGUE) *e.handle = nullptr;
     for (SoundHandle& h : ENTSOUND) h = nullptr;
@@ -117,11 +111,9 @@ void freeSounds() {
 
 void closeAudio() {
     if (!opened) return;
-    Mix_CloseAudio();
+    audioCloseDevice();
     opened = false;
 }
-
-void quitSdl() { SDL_Quit(); }
 
 int32_t soundVolumeAt(int32_t WHEREX, int32_t WHEREY) {
     long double dx = WHEREX - (PLAYER.XPOS + PLAYER.WIDTH / 2.0L);
@@ -132,69 +124,64 @@ int32_t soundVolumeAt(int32_t WHEREX, int32_t WHEREY) {
 
 void PLAYSOUND(int32_t WHEREX, int32_t WHEREY) {
     if (!ENTPLAY) return;
-    Mix_VolumeChunk(ENTPLAY, soundVolumeAt(WHEREX, WHEREY));
+    audioSetEffectVolume(ENTPLAY, soundVolumeAt(WHEREX, WHEREY));
     playSound(ENTPLAY);
 }
 
 void playSound(SoundHandle sound) {
-    if (opened && sound) Mix_PlayChannel(-1, sound, 0);
+    if (opened && sound) audioPlay(sound, -1);
 }
 
 void playSoundOnChannel(SoundHandle sound, int32_t channel) {
-    if (sound && mixingChannel(channel) && Mix_Playing(channel) == 0) Mix_PlayChannel(channel, sound, 0);
+    if (sound && mixingChannel(channel) && !audioChannelPlaying(channel)) audioPlay(sound, channel);
 }
 
-bool channelPlaying(int32_t channel) { return mixingChannel(channel) && Mix_Playing(channel) != 0; }
+bool channelPlaying(int32_t channel) { return mixingChannel(channel) && audioChannelPlaying(channel); }
 
-int32_t soundEffectVolume(SoundHandle sound) { return sound ? Mix_VolumeChunk(sound, -1) : 0; }
+int32_t soundEffectVolume(SoundHandle sound) { return sound ? audioEffectVolume(sound) : 0; }
 
 void setSoundVolume(int32_t volume) {
-    if (opened) Mix_Volume(-1, std::clamp(volume, 0, MIX_MAX_VOLUME));
+    if (opened) audioSetChannelVolume(std::clamp(volume, 0, 128));
 }
 
 void setMusicVolume(int32_t volume) {
-    if (opened) Mix_VolumeMusic(std::clamp(volume, 0, MIX_MAX_VOLUME));
+    if (opened) audioSetMusicVolume(std::clamp(volume, 0, 128));
 }
 
 void musicLoad(const std::string& path) {
     musicFree();
     if (!opened) return;
-    musicBytes = readSong(path);
-    if (!musicBytes.empty()) MUSICA = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicBytes.data(), static_cast<int>(musicBytes.size())), 1);
+    const std::string bytes = readSong(path);
+    if (!bytes.empty()) MUSICA = audioLoadMusic(bytes, path);
 }
 
 void musicPlay() {
-    if (opened && MUSICA) Mix_PlayMusic(MUSICA, -1);
+    if (opened && MUSICA) audioPlayMusic(MUSICA, -1, 0);
 }
 
 void musicFadeIn(int32_t milliseconds) {
-    if (opened && MUSICA) Mix_FadeInMusic(MUSICA, -1, milliseconds);
+    if (opened && MUSICA) audioPlayMusic(MUSICA, -1, milliseconds);
 }
 
 void musicFadeOut(int32_t milliseconds) {
-    if (opened) Mix_FadeOutMusic(milliseconds);
+    if (opened) audioFadeOutMusic(milliseconds);
 }
 
 void musicPause() {
-    if (opened) Mix_PauseMusic();
+    if (opened) audioPauseMusic();
 }
 
 void musicResume() {
-    if (opened) Mix_ResumeMusic();
+    if (opened) audioResumeMusic();
 }
 
 void musicHalt() {
-    if (opened) Mix_HaltMusic();
+    if (opened) audioHaltMusic();
 }
 
-// Halted first: SDL_mixer would otherwise wait for a fade-out to end before freeing.
 void musicFree() {
-    if (MUSICA) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(MUSICA);
-    }
+    if (MUSICA) audioFreeMusic(MUSICA);
     MUSICA = nullptr;
-    musicBytes = std::string();
 }
 
-bool musicPlayingOrFading() { return opened && (Mix_PlayingMusic() != 0 || Mix_FadingMusic() != MIX_NO_FADING); }
+bool musicPlayingOrFading() { return opened && audioMusicPlayingOrFading(); }

@@ -4,10 +4,18 @@
 #include <cstdint>
 #include <string>
 
+// The audio backend's own effect and music (sound/audio.h): SDL_mixer's chunk and music on the desktop.
+#ifdef __EMSCRIPTEN__
+struct AudioEffect;
+struct AudioMusic;
+#else
 struct Mix_Chunk;
 struct _Mix_Music;
+using AudioEffect = Mix_Chunk;
+using AudioMusic = _Mix_Music;
+#endif
 
-using SoundHandle = Mix_Chunk*;  // null: a sound that failed to load; playing it does nothing
+using SoundHandle = AudioEffect*;  // null: a sound that failed to load; playing it does nothing
 
 // Audio format, set at start-up.
 extern int32_t AUDIO_RATE;      // 22050
@@ -28,7 +36,7 @@ extern SoundHandle BOUNCE, COLLECTVIAL, COLLECTFLASK, COLLECTKEY, FLYING, TELEPO
     ROCKSOUND, SPRINGSOUND, ETHERSOUND, FLIPSWITCHON, FLIPSWITCHOFF, PLAYERHURTSOUND, FOUNDALLSOUND, FLASKFILL;
 extern SoundHandle ENTSOUND[17];  // 1..16 creature sounds
 extern SoundHandle ENTPLAY;       // the effect the next PLAYSOUND plays
-extern _Mix_Music* MUSICA;        // the current music track, null when none
+extern AudioMusic* MUSICA;        // the current music track, null when none
 
 // Start-up and shutdown.
 bool openAudio();       // prints "Unable to initialise audio." and returns false when it fails

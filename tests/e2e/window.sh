@@ -3,29 +3,25 @@
 # path: full screen on and off gives back the same picture; Esc held 60, 150 and 300 ms in the
 # in-game menu closes it for good; taking the focus away in play opens the menu. Screenshots are
 # kept as artefacts.
-# Usage: window.sh GAME_DIR ARTEFACT_DIR texture|surface. Exit 0 passed, 1 failed, 77 skipped.
+# Usage: on-xvfb.sh window.sh GAME_DIR ARTEFACT_DIR texture|surface. Exit 0 passed, 1 failed.
 set -uo pipefail
 
 GAME_DIR=${1:?game folder}
 SHOTS=${2:?artefact folder}
 PRESENT=${3:?present path}
 
-skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED ($PRESENT): $*"; exit 1; }
 
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run this through on-xvfb.sh"
 for tool in xdotool xwd xwdtopnm pnmtopng pngtopnm pamcut pamarith pamsumm; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps installs it)"
 done
 [ -x "$GAME_DIR/kobla" ] || fail "no game binary at $GAME_DIR/kobla"
 
 WORK=$(mktemp -d)
-XVFB_PID=""
 GAME_PID=""
 cleanup() {
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$GAME_PID" ] && wait "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$WORK"
 }
@@ -36,19 +32,7 @@ printf '0\n2\n0\n0\n0\n\n\n\n\n\n\n' > "$WORK/game/kobla.cfg"   # window, full d
 rm -rf "$SHOTS"
 mkdir -p "$SHOTS"
 
-# A screen on which the game opens its window at 2x, and no window manager.
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$WORK/display" ] || skip "Xvfb could not be started: $(tail -n 3 "$WORK/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$WORK/display")"
-
+# The display (1600x1200, no window manager) takes the game's window at 2x.
 (cd "$WORK/game" && KOBLA_PRESENT=$PRESENT SDL_AUDIODRIVER=dummy exec ./kobla > "$WORK/game.out" 2> "$WORK/game.err") &
 GAME_PID=$!
 
