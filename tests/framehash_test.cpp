@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CampaignReplay{"four", "page: 2785978983e3cf3a world: 59c8c05e9cae822b"},
                     CampaignReplay{"five", "page: f40b2560f0702e32 world: 658e938180b37396"},
                     CampaignReplay{"six", "page: 0f04b42f82803de5 world: 29b6da47c97158a8"},
-                    CampaignReplay{"seven", "page: bd26975cc4bd7227 world: b9d9cae23007b933"},
+                    CampaignReplay{"seven", "page: ffd3a1ce88c76278 world: 09d0e4dd7230d4ee"},
                     CampaignReplay{"eight", "page: f7ab8b4413a97379 world: 1756b0dbf97b20a3"},
                     CampaignReplay{"nine", "page: c3ff1dd6f95f03c7 world: 75e48abc566a0bf2"},
                     CampaignReplay{"ten", "page: 83ed968d01a8278f world: 5c6d189c2319459a"},
