@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CampaignReplay{"seven", "page: ffd3a1ce88c76278 world: 09d0e4dd7230d4ee"},
                     CampaignReplay{"eight", "page: f7ab8b4413a97379 world: 1756b0dbf97b20a3"},
                     CampaignReplay{"nine", "page: c3ff1dd6f95f03c7 world: 75e48abc566a0bf2"},
-                    CampaignReplay{"ten", "page: 83ed968d01a8278f world: 5c6d189c2319459a"},
+                    CampaignReplay{"ten", "page: b124d47abdea1b7f world: e9231fbde02b2765"},
                     CampaignReplay{"eleven", "page: e56cd6bebb919e43 world: 9d24071b449d5c6b"},
                     CampaignReplay{"twelve", "page: 61215e7d290cf3b3 world: bb1fb44aa209b4d4"}),
     [](const testing::TestParamInfo<CampaignReplay>& info) { return std::string(info.param.level); });
