@@ -745,21 +745,17 @@ bool Document::edit(const std::function<bool(Level&)>& command) {
     return true;
 }
 
-bool Document::undo() {
-    if (undo_.empty()) return false;
-    redo_.push_back({std::move(level), state_});
-    level = std::move(undo_.back().level);
-    state_ = undo_.back().state;
-    undo_.pop_back();
-    return true;
-}
+bool Document::undo() { return travel(undo_, redo_); }
 
-bool Document::redo() {
-    if (redo_.empty()) return false;
-    undo_.push_back({std::move(level), state_});
-    level = std::move(redo_.back().level);
-    state_ = redo_.back().state;
-    redo_.pop_back();
+bool Document::redo() { return travel(redo_, undo_); }
+
+// The level comes back from the last step of one history; the level it replaces goes onto the other.
+bool Document::travel(std::vector<Step>& from, std::vector<Step>& to) {
+    if (from.empty()) return false;
+    to.push_back({std::move(level), state_});
+    level = std::move(from.back().level);
+    state_ = from.back().state;
+    from.pop_back();
     return true;
 }
 

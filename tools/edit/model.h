@@ -144,6 +144,7 @@ private:
         int64_t state;
     };
     std::vector<Step> undo_, redo_;
+    bool travel(std::vector<Step>& from, std::vector<Step>& to);
     int64_t state_ = 0, saved_ = 0, next_ = 1;
 };
 
