@@ -196,6 +196,43 @@ TEST_P(BlitLoops, RunsThatChangeNothingArePassedOverExactly) {
         }
 }
 
+// A sprite's rows found once and its blits keeping to them leave what the whole blits leave, in
+// every mode, wherever the sprite is cut by the target's edges: rows wholly of the transparent
+// colour (whatever its alpha), wholly opaque, of one pixel, and with holes between their ends.
+TEST_P(BlitLoops, BlitsKeepingToTheOpaqueRowsLeaveWhatTheWholeBlitsLeave) {
+    Image sprite = inRuns(21, 11, 31);
+    for (int32_t x = 0; x < 21; ++x) {
+        sprite.pixels[size_t(0 * 21 + x)] = (uint32_t(x) << 26) | 0xFF00FF;  // none
+        sprite.pixels[size_t(4 * 21 + x)] = 0xFF000000u | uint32_t(x * 0x0A0B0C);  // all
+        sprite.pixels[size_t(5 * 21 + x)] = x == 20 ? 0x00123456u : 0x7FFF00FFu;     // only the last
+        sprite.pixels[size_t(6 * 21 + x)] = x == 0 ? 0xFF654321u : 0x00FF00FFu;      // only the first
+    }
+    OpaqueRows rows;
+    findOpaqueRows(&sprite, rows);
+    ASSERT_EQ(rows.first.size(), 11u);
+    EXPECT_GT(rows.first[0], rows.last[0]);
+    EXPECT_EQ(rows.first[4], 0);
+    EXPECT_EQ(rows.last[4], 20);
+    EXPECT_EQ(rows.first[5], 20);
+    EXPECT_EQ(rows.last[6], 0);
+    const Image target = inRuns(40, 30, 8);
+    for (BlitMode mode : {BlitMode::Copy, BlitMode::Transparent, BlitMode::AlphaPerPixel, BlitMode::AlphaBlend,
+                          BlitMode::Additive})
+        for (int32_t alpha : {0, 1, 128, 255, 256, -16})
+            for (int32_t y : {-12, -11, -10, -3, 0, 9, 19, 25, 29, 30})
+                for (int32_t x = -22; x <= 41; ++x) {
+                    Image whole = target, kept = target;
+                    blit(&whole, x, y, &sprite, mode, alpha);
+                    blit(&kept, x, y, rows, mode, alpha);
+                    ASSERT_EQ(kept.pixels, whole.pixels) << "mode " << int(mode) << ", alpha " << alpha << " at " << x << "," << y;
+                }
+    OpaqueRows none;  // found from no image: draws nothing
+    findOpaqueRows(nullptr, none);
+    Image untouched = target;
+    blit(&untouched, 0, 0, none, BlitMode::Additive, 255);
+    EXPECT_EQ(untouched.pixels, target.pixels);
+}
+
 // The background's one pass: a copied picture and a blended one over it, against the two blits.
 TEST_P(BlitLoops, CopyThenAlphaLeavesWhatTheTwoBlitsLeave) {
     const Image under = inRuns(70, 9, 3), over = inRuns(90, 8, 4);
@@ -463,6 +500,22 @@ TEST_F(Drawing, CirclesAreRoundFilledOrOutlinedAndClipped) {
     drawCircle(&image, -1000, 3, 1000, 0xFFFFFFFF, true);  // only its right edge, column 0, shows
     EXPECT_EQ(picture(image), (std::vector<std::string>{"###....", "###....", "##.....", "#......", "#......",
                                                          "#....##", "#....#."}));
+}
+
+// Small circles come from a table of their rows, larger ones are worked out: both hold exactly the
+// pixels (i, j) around the centre with i*i + j*j <= r*r + r, whole or cut at an edge.
+TEST_F(Drawing, FilledCirclesOfEveryRadiusHoldTheirPixels) {
+    for (int32_t r = 1; r <= 40; ++r)
+        for (const auto& [cx, cy] : std::array<std::pair<int32_t, int32_t>, 3>{{{45, 45}, {3, 80}, {88, 2}}}) {
+            Image image = makeImage(90, 90, 0);
+            drawCircle(&image, cx, cy, r, 1, true);
+            for (int32_t y = 0; y < 90; ++y)
+                for (int32_t x = 0; x < 90; ++x) {
+                    const int64_t i = x - cx, j = y - cy;
+                    ASSERT_EQ(at(image, x, y), i * i + j * j <= r * r + r ? 1u : 0u)
+                        << "radius " << r << " centre " << cx << "," << cy << " at " << x << "," << y;
+                }
+        }
 }
 
 TEST_F(Drawing, LinesAndBoxesClipAtTheEdges) {

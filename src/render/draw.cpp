@@ -145,16 +145,36 @@ struct AdditiveOp {
     INTO_CALLER P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : add(s, d, a); }
 };
 
+// The columns of each row of a clipped rectangle that a blit visits: all of them, or only those of
+// the source's opaque columns (OpaqueRows), where the transparent colour draws nothing.
+struct Columns {
+    const int32_t* first = nullptr;  // the opaque columns of the source rows from the rectangle's first; null: all
+    const int32_t* last = nullptr;
+    int64_t sx = 0;                  // the source column of the rectangle's left edge
+    // Row y's columns from..to-1 of the rectangle's w (none when to <= from).
+    INTO_CALLER void of(int64_t y, int64_t w, int64_t& from, int64_t& to) const {
+        if (!first) {
+            from = 0;
+            to = w;
+            return;
+        }
+        from = std::max<int64_t>(first[y] - sx, 0);
+        to = std::min<int64_t>(last[y] - sx + 1, w);
+    }
+};
+
 // Applies op(source pixel, under pixel) -> new target pixel over a clipped rectangle, row by row,
 // eight pixels at a time and then one at a time for the rest of the row. The under pixels are the
 // target's own (under == dst) or another picture's, which the target then takes in the same pass.
 template <class Op>
 WITH_AVX2_BUILD void eachPixelOver(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch,
-                                   const uint32_t* under, int64_t underPitch, int64_t w, int64_t h, Op op) {
+                                   const uint32_t* under, int64_t underPitch, int64_t w, int64_t h, Op op,
+                                   Columns columns = {}) {
     const bool inPlace = under == dst;
     for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch, under += underPitch) {
-        int64_t x = 0;
-        for (; x + 8 <= w; x += 8) {
+        int64_t x, end;
+        columns.of(y, w, x, end);
+        for (; x + 8 <= end; x += 8) {
             Eight s, d;
             std::memcpy(&s, src + x, sizeof s);
             if (Op::passesOver(s) && inPlace) continue;
@@ -162,14 +182,14 @@ WITH_AVX2_BUILD void eachPixelOver(uint32_t* dst, int64_t dstPitch, const uint32
             if (!Op::passesOver(s)) d = op(s, d);
             std::memcpy(dst + x, &d, sizeof d);
         }
-        for (; x < w; ++x) dst[x] = op(src[x], under[x]);
+        for (; x < end; ++x) dst[x] = op(src[x], under[x]);
     }
 }
 
 template <class Op>
 void eachPixel(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch, int64_t w,
-               int64_t h, Op op) {
-    eachPixelOver(dst, dstPitch, src, srcPitch, dst, dstPitch, w, h, op);
+               int64_t h, Op op, Columns columns = {}) {
+    eachPixelOver(dst, dstPitch, src, srcPitch, dst, dstPitch, w, h, op, columns);
 }
 
 #if defined(__x86_64__)
@@ -244,27 +264,41 @@ __attribute__((target("avx2"))) void alphaPerPixelAvx2(uint32_t* dst, int64_t ds
 
 // Additive's own loop for processors with AVX2: each channel widened to the high byte of 16 bits,
 // so that the high half of its product with the factor is s * a / 256 rounded down, and added back
-// to the target with a sum that stops at 255.
+// to the target with a sum that stops at 255. The last pixels of a row, fewer than eight, are read
+// and written under a mask.
+__attribute__((target("avx2"), always_inline)) inline __m256i addedAvx2(__m256i s, __m256i d, __m256i clear,
+                                                                       __m256i factor) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i part = _mm256_andnot_si256(clear, s);  // the transparent colour adds nothing
+    const __m256i low = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, part), factor);
+    const __m256i high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, part), factor);
+    return _mm256_adds_epu8(d, _mm256_packus_epi16(low, high));
+}
+
 __attribute__((target("avx2"))) void additiveAvx2(uint32_t* dst, int64_t dstPitch, const uint32_t* src,
-                                                int64_t srcPitch, int64_t w, int64_t h, uint32_t a) {
+                                                int64_t srcPitch, int64_t w, int64_t h, uint32_t a,
+                                                Columns columns) {
     const __m256i factor = _mm256_set1_epi16(int16_t(a));
     const __m256i rgb = _mm256_set1_epi32(0xFFFFFF);
     const __m256i transparent = _mm256_set1_epi32(TRANSPARENT_RGB);
-    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
-        int64_t x = 0;
-        for (; x + 8 <= w; x += 8) {
+        int64_t x, end;
+        columns.of(y, w, x, end);
+        for (; x + 8 <= end; x += 8) {
             const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
             const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(s, rgb), transparent);
             if (_mm256_movemask_epi8(clear) == -1) continue;
-            const __m256i added = _mm256_andnot_si256(clear, s);  // the transparent colour adds nothing
-            const __m256i low = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, added), factor);
-            const __m256i high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, added), factor);
             const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
-            const __m256i sum = _mm256_adds_epu8(d, _mm256_packus_epi16(low, high));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), sum);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), addedAvx2(s, d, clear, factor));
         }
-        for (; x < w; ++x) dst[x] = AdditiveOp{a}(src[x], dst[x]);
+        if (x < end) {
+            const __m256i rest = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(end - x)), lanes);
+            const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + x), rest);
+            const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + x), rest);
+            const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(s, rgb), transparent);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + x), rest, addedAvx2(s, d, clear, factor));
+        }
     }
 }
 
@@ -325,11 +359,11 @@ void alphaPerPixel(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t
 }
 
 void additive(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch, int64_t w, int64_t h,
-              uint32_t a) {
+              uint32_t a, Columns columns = {}) {
 #if defined(__x86_64__)
-    if (useAvx2) return additiveAvx2(dst, dstPitch, src, srcPitch, w, h, a);
+    if (useAvx2) return additiveAvx2(dst, dstPitch, src, srcPitch, w, h, a, columns);
 #endif
-    eachPixel(dst, dstPitch, src, srcPitch, w, h, AdditiveOp{a});
+    eachPixel(dst, dstPitch, src, srcPitch, w, h, AdditiveOp{a}, columns);
 }
 
 // A blit's rectangle after clipping: the first target and source pixels, their row pitches and the
@@ -338,6 +372,7 @@ struct Clipped {
     uint32_t* dst = nullptr;
     const uint32_t* src = nullptr;
     int64_t dstPitch = 0, srcPitch = 0, w = 0, h = 0;
+    int64_t sx = 0, sy = 0;  // the source column and row of the first pixel
 };
 
 // The source rectangle clamped to the source, placed at (x, y) and clipped to the target.
@@ -356,11 +391,11 @@ Clipped clip(Image* target, double x, double y, const Image* source, int64_t sx1
     h = std::min<int64_t>(h, target->height - dy);
     if (w <= 0 || h <= 0) return {};
     return {target->pixels.data() + dy * target->width + dx, source->pixels.data() + sy1 * source->width + sx1,
-            target->width, source->width, w, h};
+            target->width, source->width, w, h, sx1, sy1};
 }
 
 void blitClipped(Image* target, double x, double y, const Image* source, int64_t sx1, int64_t sy1,
-                 int64_t sx2, int64_t sy2, BlitMode mode, int32_t alpha);
+                 int64_t sx2, int64_t sy2, BlitMode mode, int32_t alpha, const OpaqueRows* rows = nullptr);
 
 // An image drawn onto itself: its rows would overlap, so it is drawn from a copy. Kept apart, so
 // that the many small blits of a frame do not pay for the copy's place on the stack.
@@ -370,23 +405,27 @@ void blitClipped(Image* target, double x, double y, const Image* source, int64_t
     blitClipped(image, x, y, &copy, sx1, sy1, sx2, sy2, mode, alpha);
 }
 
+// rows: null, or the source's opaque columns, which the Transparent and Additive blits then keep to.
 void blitClipped(Image* target, double x, double y, const Image* source, int64_t sx1, int64_t sy1,
-                 int64_t sx2, int64_t sy2, BlitMode mode, int32_t alpha) {
+                 int64_t sx2, int64_t sy2, BlitMode mode, int32_t alpha, const OpaqueRows* rows) {
     if (!target || !source) return;
     if (source == target) return blitOntoItself(target, x, y, sx1, sy1, sx2, sy2, mode, alpha);
     const Clipped c = clip(target, x, y, source, sx1, sy1, sx2, sy2);
     if (c.w == 0) return;
     const int32_t a = alpha & 255;
+    const Columns columns = rows ? Columns{rows->first.data() + c.sy, rows->last.data() + c.sy, c.sx} : Columns{};
     switch (mode) {
     case BlitMode::Copy: copy(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h); break;
-    case BlitMode::Transparent: eachPixel(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h, TransparentOp{}); break;
+    case BlitMode::Transparent:
+        eachPixel(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h, TransparentOp{}, columns);
+        break;
     case BlitMode::AlphaPerPixel: alphaPerPixel(c.dst, c.dstPitch, c.src, c.srcPitch, c.dst, c.dstPitch, c.w, c.h); break;
     case BlitMode::AlphaBlend:
         // only an argument of 0 draws nothing: 256 keeps a weight of 1/256
         if (alpha != 0) alphaBlend(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h, uint32_t(a + 1));
         break;
     case BlitMode::Additive:
-        if (a != 0) additive(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h, uint32_t(a));  // 0 adds nothing
+        if (a != 0) additive(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h, uint32_t(a), columns);  // 0 adds nothing
         break;
     }
 }
@@ -423,6 +462,19 @@ int64_t isqrt(Wide n) {
     while (Wide(r + 1) * (r + 1) <= n) ++r;
     return r;
 }
+
+// The half widths of the rows of the small circles, the ones drawn most (particles), worked out
+// once: row j (0..r) of the circle of radius r spans -h..h for h = smallCircles.half[r][j].
+constexpr int64_t SMALL_RADIUS = 32;
+struct SmallCircles {
+    int16_t half[SMALL_RADIUS + 1][SMALL_RADIUS + 1];
+};
+const SmallCircles smallCircles = [] {
+    SmallCircles c{};
+    for (int64_t r = 0; r <= SMALL_RADIUS; ++r)
+        for (int64_t j = 0; j <= r; ++j) c.half[r][j] = int16_t(isqrt(Wide(r * r + r - j * j)));
+    return c;
+}();
 
 Image* page(int index) { return &pages[index]; }
 
@@ -523,6 +575,32 @@ void blit(Image* target, double x, double y, const Image* source, int32_t sx1, i
     blitClipped(target, x, y, source, sx1, sy1, sx2, sy2, mode, alpha);
 }
 
+// Each row's first and last pixel not of the transparent colour, in a loop the compiler vectorises.
+WITH_AVX2_BUILD void findOpaqueRows(const Image* image, OpaqueRows& rows) {
+    rows.image = image;
+    const int32_t w = image ? image->width : 0, h = image ? image->height : 0;
+    rows.first.resize(size_t(h));
+    rows.last.resize(size_t(h));
+    for (int32_t y = 0; y < h; ++y) {
+        const uint32_t* row = image->pixels.data() + size_t(y) * size_t(w);
+        int32_t first = w, last = -1;
+        for (int32_t x = 0; x < w; ++x) {  // a transparent pixel offers w as the first and -1 as the last
+            const int32_t clear = (row[x] & 0xFFFFFF) == TRANSPARENT_RGB;
+            first = std::min(first, x + clear * (w - x));
+            last = std::max(last, x | -clear);
+        }
+        rows.first[size_t(y)] = first;
+        rows.last[size_t(y)] = last;
+    }
+}
+
+void blit(Image* target, double x, double y, const OpaqueRows& rows, BlitMode mode, int32_t alpha) {
+    const Image* source = rows.image;
+    if (!source) return;
+    const bool fits = rows.first.size() == size_t(source->height) && rows.last.size() == size_t(source->height);
+    blitClipped(target, x, y, source, 0, 0, source->width - 1, source->height - 1, mode, alpha, fits ? &rows : nullptr);
+}
+
 void blitCopyThenAlpha(Image* target, const Image* under, int32_t ux1, int32_t uy1, int32_t ux2, int32_t uy2,
                        const Image* over, int32_t ox1, int32_t oy1, int32_t ox2, int32_t oy2) {
     if (!target || !under || !over) return;
@@ -606,7 +684,10 @@ void drawCircle(Image* target, double x, double y, double radius, uint32_t colou
     if (r <= 0) return;
     const int64_t cx = roundCoord(x), cy = roundCoord(y);
     const Wide reach = Wide(r) * r + r;
-    auto halfWidth = [&](int64_t j) { return j > r ? -1 : isqrt(reach - Wide(j) * j); };
+    auto halfWidth = [&](int64_t j) -> int64_t {
+        if (j > r) return -1;
+        return r <= SMALL_RADIUS ? smallCircles.half[r][j] : isqrt(reach - Wide(j) * j);
+    };
     const int64_t top = std::max(cy - r, int64_t(0)), bottom = std::min(cy + r, int64_t(target->height) - 1);
     for (int64_t py = top; py <= bottom; ++py) {
         const int64_t j = std::abs(py - cy), h = halfWidth(j);

@@ -64,6 +64,17 @@ void cutImage(const Image* source, int32_t x1, int32_t y1, int32_t x2, int32_t y
 void blit(Image* target, double x, double y, const Image* source, BlitMode mode, int32_t alpha = 255);
 void blit(Image* target, double x, double y, const Image* source, int32_t sx1, int32_t sy1, int32_t sx2,
           int32_t sy2, BlitMode mode, int32_t alpha = 255);
+// Where the rows of an image are not of the transparent colour: row y's other pixels lie in columns
+// first[y]..last[y] (it has none when first[y] > last[y]). Found afresh whenever the image may have
+// changed, it lets the blits of small, mostly see-through sprites pass over the rest.
+struct OpaqueRows {
+    const Image* image = nullptr;
+    std::vector<int32_t> first, last;
+};
+void findOpaqueRows(const Image* image, OpaqueRows& rows);  // allocates only for a taller image than before
+// The same pixels as blit(target, x, y, rows.image, mode, alpha) while rows are true to the image;
+// the Transparent and Additive blits visit only the opaque columns.
+void blit(Image* target, double x, double y, const OpaqueRows& rows, BlitMode mode, int32_t alpha = 255);
 // The same pixels as the Copy blit of under's rectangle at (0, 0) followed by the AlphaPerPixel blit
 // of over's rectangle at (0, 0), each target pixel written once where the two overlap.
 void blitCopyThenAlpha(Image* target, const Image* under, int32_t ux1, int32_t uy1, int32_t ux2, int32_t uy2,

@@ -12,6 +12,26 @@ namespace {
 
 long double sign(long double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
+// The opaque columns of the sprites the pass blits most, so that their blits pass over the rest:
+// blood 512..515, the spark 254, the glow 639, then the flames 244..251 of the enemy sheet. Each is
+// found again on its first use in a pass, true to the sheets as they are then.
+enum : int32_t { BLOOD_ROWS = 0, SPARK_ROWS = 4, GLOW_ROWS = 5, FLAME_ROWS = 6, SPRITE_ROWS = 14 };
+struct SpriteRows {
+    int64_t pass = -1;  // the pass they were found in
+    OpaqueRows rows;
+};
+SpriteRows spriteRows[SPRITE_ROWS];
+int64_t passes = 0;
+
+const OpaqueRows& rowsOf(int32_t which, const Image* sprite) {
+    SpriteRows& s = spriteRows[which];
+    if (s.pass != passes) {
+        findOpaqueRows(sprite, s.rows);
+        s.pass = passes;
+    }
+    return s.rows;
+}
+
 // Missiles and debris cycle through LIFE frames of the enemy sheet from their base sprite.
 void drawCycled(Image* page, const PIGMENTPARTICLE& p, int32_t base, double x, double y) {
     int32_t frames = CINT(p.LIFE);
@@ -38,8 +58,9 @@ void drawFlame(Image* page, PIGMENTPARTICLE& p, double x, double y) {
     if (INT(p.YVEL) > -1) p.LIFE = p.LIFE / 1.5;
     p.XVEL = p.XVEL - p.XVEL / 8.0L;
     bool detail = SETTING.BGDETAIL > 0;
-    blit(page, x - 16, y - 16, enemySpriteAt(248 + f), detail ? BlitMode::Additive : BlitMode::Transparent, a);
-    if (p.LIFE >= 5 && detail) blit(page, x - 32, y - 32, spriteAt(639), BlitMode::Additive, 8);
+    blit(page, x - 16, y - 16, rowsOf(FLAME_ROWS + 4 + f, enemySpriteAt(248 + f)),
+         detail ? BlitMode::Additive : BlitMode::Transparent, a);
+    if (p.LIFE >= 5 && detail) blit(page, x - 32, y - 32, rowsOf(GLOW_ROWS, spriteAt(639)), BlitMode::Additive, 8);
 }
 
 // The drain motes: the goal colour less a random part of their own channel, then homing on the exit.
@@ -64,16 +85,19 @@ void drawDrain(Image* page, PIGMENTPARTICLE& p, double x, double y) {
 void drawParticle(Image* page, PIGMENTPARTICLE& p) {
     double x = (long double)p.XPOS - SCROLL.X;
     double y = (long double)p.YPOS - SCROLL.Y;
-    const int32_t v = CINT(8.0L * p.LIFE + 127);
+    auto shade = [&p] { return CINT(8.0L * p.LIFE + 127); };
     switch (p.COLOUR) {
-    case 1: drawCircle(page, x, y, p.LIFE, rgbColour(0, v, 255), true); return;
-    case 2: drawCircle(page, x, y, p.LIFE, rgbColour(v, 0, 255), true); return;
-    case 3: drawCircle(page, x, y, p.LIFE, rgbColour(255, v, 0), true); return;
+    case 1: drawCircle(page, x, y, p.LIFE, rgbColour(0, shade(), 255), true); return;
+    case 2: drawCircle(page, x, y, p.LIFE, rgbColour(shade(), 0, 255), true); return;
+    case 3: drawCircle(page, x, y, p.LIFE, rgbColour(255, shade(), 0), true); return;
     case 4: drawCircle(page, x, y, p.LIFE, 0xFFFFFFFFu, true); return;
     case -1: case -2: case -3: case -4:
-        blit(page, x - 32, y - 32, spriteAt(511 - p.COLOUR), BlitMode::Additive, CINT(32.0L * p.LIFE));
+        blit(page, x - 32, y - 32, rowsOf(BLOOD_ROWS - 1 - p.COLOUR, spriteAt(511 - p.COLOUR)), BlitMode::Additive,
+             CINT(32.0L * p.LIFE));
         return;
-    case -5: blit(page, x - 16, y - 16, spriteAt(254), BlitMode::Additive, CINT(16.0L * p.LIFE)); return;
+    case -5:
+        blit(page, x - 16, y - 16, rowsOf(SPARK_ROWS, spriteAt(254)), BlitMode::Additive, CINT(16.0L * p.LIFE));
+        return;
     case -6: drawGlint(page, x, y); return;
     case -8:
         drawCircle(page, x, y, p.LIFE, 0xFF808080u, true);
@@ -100,6 +124,10 @@ void drawParticle(Image* page, PIGMENTPARTICLE& p) {
         return;
     }
 }
+
+// The pass changes no particle but the one it handles, so the slots live as it begins, gathered
+// first in slot order, are those it handles.
+int32_t liveSlots[MAXPARTICLE + 1];
 
 }  // namespace
 
@@ -181,8 +209,14 @@ void PARTSPURT(int32_t COLOUR) {
 
 void particlePass() {
     Image* page = workPage();
-    for (PIGMENTPARTICLE& p : PARTICLE) {
-        if (!(p.LIFE > 0)) continue;
+    ++passes;
+    int32_t live = 0;
+    for (int32_t i = 0; i <= MAXPARTICLE; ++i) {
+        liveSlots[live] = i;
+        live += PARTICLE[i].LIFE > 0;
+    }
+    for (int32_t k = 0; k < live; ++k) {
+        PIGMENTPARTICLE& p = PARTICLE[liveSlots[k]];
         drawParticle(page, p);
         p.XPOS = p.XPOS + p.XVEL;
         p.YPOS = p.YPOS + p.YVEL;

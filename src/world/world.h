@@ -180,17 +180,23 @@ extern SETTINGS SETTING;          // the live settings
 // Stores a fractional value into an int: nearest, ties to even; out-of-range values saturate
 // and NaN gives 0, so broken data never reaches an undefined conversion. The game never changes
 // the rounding mode, so rint rounds as nearbyint does, without the cost of keeping the inexact
-// flag untouched.
+// flag untouched. The whole number left passes through a double, which holds it exactly: a long
+// double goes to an int only by switching the processor's rounding, which stalls it.
 inline int32_t CINT(long double v) {
     if (std::isnan(v)) return 0;
     long double r = std::rint(v);
     if (r >= 2147483647.0L) return INT32_MAX;
     if (r <= -2147483648.0L) return INT32_MIN;
-    return static_cast<int32_t>(r);
+    return static_cast<int32_t>(static_cast<double>(r));
 }
 
-// INT(x): the floor, saturating like CINT.
-inline int32_t INT(long double v) { return CINT(std::floor(v)); }
+// INT(x): the floor, saturating like CINT. The nearest whole number, less one where it lies
+// above v, is the floor (and v itself from 2^63 up, where every long double is whole), without
+// the switch of rounding that floor makes.
+inline int32_t INT(long double v) {
+    long double r = std::rint(v);
+    return CINT(r > v ? r - 1 : r);
+}
 
 // The one random generator: uniform in [0, 1).
 float RND();
