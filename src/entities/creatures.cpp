@@ -21,10 +21,12 @@ namespace {
 
 // The pool slots that may hurt a creature, in slot order: player shots, swarm particles and
 // flames with LIFE above 2. Gathered once a pass, and again whenever the pass may have added
-// some (a flame jet, a level script); slots that stop hurting are skipped as met.
+// some (a flame jet, a level script); slots that stop hurting are skipped as met. Their places,
+// which no one moves in the pass, lie within the bounds.
 int32_t shotSlots[MAXPARTICLE + 1];
 int32_t shotCount = 0;
 bool shotsStale = true;
+float shotLeast[2], shotMost[2];  // x then y (NaN in neither)
 
 bool hurtsCreatures(const PIGMENTPARTICLE& P) {
     return P.LIFE > 2 && (P.COLOUR == 1 || P.COLOUR == 3 || P.COLOUR == -32);
@@ -32,8 +34,18 @@ bool hurtsCreatures(const PIGMENTPARTICLE& P) {
 
 void gatherShots() {
     shotCount = 0;
-    for (int32_t s = 0; s <= MAXPARTICLE; ++s)
-        if (hurtsCreatures(PARTICLE[s])) shotSlots[shotCount++] = s;
+    shotLeast[0] = shotLeast[1] = INFINITY;
+    shotMost[0] = shotMost[1] = -INFINITY;
+    for (int32_t s = 0; s <= MAXPARTICLE; ++s) {
+        const PIGMENTPARTICLE& P = PARTICLE[s];
+        if (!hurtsCreatures(P)) continue;
+        shotSlots[shotCount++] = s;
+        const float place[2] = {P.XPOS, P.YPOS};
+        for (int axis = 0; axis < 2; ++axis) {  // a NaN widens nothing
+            shotLeast[axis] = std::min(shotLeast[axis], place[axis]);
+            shotMost[axis] = std::max(shotMost[axis], place[axis]);
+        }
+    }
     shotsStale = false;
 }
 
@@ -90,6 +102,8 @@ void shotHits(int32_t E) {
     double left = static_cast<double>(cx - radius), right = static_cast<double>(cx + radius);
     double top = static_cast<double>(cy - radius), bottom = static_cast<double>(cy + radius);
     if (shotsStale) gatherShots();
+    // no place inside the square when the square lies off the places' bounds
+    if (!(shotMost[0] > left && shotLeast[0] < right && shotMost[1] > top && shotLeast[1] < bottom)) return;
     for (int32_t n = 0; n < shotCount; ++n) {
         PIGMENTPARTICLE& P = PARTICLE[shotSlots[n]];
         if (!hurtsCreatures(P)) continue;

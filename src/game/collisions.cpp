@@ -26,10 +26,12 @@ bool meetsBlocks(const PIGMENTPARTICLE& p) {
 // The particles that meet blocks, in slot order, with their places side by side, so that each
 // block's scan can test them many at a time. Gathered once a frame and again whenever a burst
 // puts particles into the pool; a particle a block has acted on is noted again. For a particle
-// that no longer meets blocks the place is NaN, inside no box.
+// that no longer meets blocks the place is NaN, inside no box. The places lie within the bounds,
+// which a block's box that does not overlap them shows at once to hold none.
 struct Meeting {
     int32_t count = 0;
     bool stale = true;  // a burst has filled slots since the last gathering
+    float least[2], most[2];  // the bounds of the places, x then y (NaN in neither)
     int32_t slot[MAXPARTICLE + 1];
     float x[MAXPARTICLE + 1];
     float y[MAXPARTICLE + 1];
@@ -40,10 +42,17 @@ void noteMeeting(int32_t k) {
     const PIGMENTPARTICLE& p = PARTICLE[meeting.slot[k]];
     meeting.x[k] = meetsBlocks(p) ? p.XPOS : NAN;
     meeting.y[k] = p.YPOS;
+    const float place[2] = {meeting.x[k], meeting.y[k]};
+    for (int axis = 0; axis < 2; ++axis) {  // a NaN widens nothing
+        meeting.least[axis] = std::min(meeting.least[axis], place[axis]);
+        meeting.most[axis] = std::max(meeting.most[axis], place[axis]);
+    }
 }
 
 void gatherMeeting() {
     int32_t n = 0;
+    meeting.least[0] = meeting.least[1] = INFINITY;
+    meeting.most[0] = meeting.most[1] = -INFINITY;
     for (int32_t e = 0; e <= MAXPARTICLE; ++e)
         if (meetsBlocks(PARTICLE[e])) {
             meeting.slot[n] = e;
@@ -160,6 +169,12 @@ Edges edgesOf(const Box& b) {
     return {singleAtMost(b.left), singleAtMost(b.top), singleAtLeast(b.right), singleAtLeast(b.bottom)};
 }
 
+// Whether some place may lie inside the box: none does when the box lies off the places' bounds.
+bool boundsMeet(const Edges& b) {
+    return meeting.most[0] > b.left && meeting.least[0] < b.right && meeting.most[1] > b.top &&
+           meeting.least[1] < b.bottom;
+}
+
 bool placeInside(int32_t k, const Edges& b) {
     const float x = meeting.x[k], y = meeting.y[k];
     return x > b.left && y > b.top && x < b.right && y < b.bottom;
@@ -180,6 +195,7 @@ void particlesAgainstBlock(int32_t i) {
     OBJECT& b = BLOCKS[i];
     Box box = boxOf(b);
     Edges edges = edgesOf(box);
+    if (!boundsMeet(edges)) return;
     markInside(0, edges);
     for (int32_t k = 0; k < meeting.count; ++k) {
         if (k % 8 == 0 && k + 8 <= meeting.count) {  // eight marks at once: most are 0
