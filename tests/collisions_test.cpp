@@ -260,6 +260,18 @@ TEST(Collisions, PaintStepsBackOutOfAWall) {
     EXPECT_EQ(PARTICLE[0].LIFE, 10);
 }
 
+// Stepped back out of one wall into another further on in block order, the paint is stopped there:
+// the second wall lies where no particle was at the start of the frame.
+TEST(Collisions, PaintSteppedBackIntoALaterWallStopsThere) {
+    newWorld();
+    addBlock(100, 100, 32, 32);
+    addBlock(40, 100, 32, 32);
+    setParticle(0, 5, 102, 116, 10, 40, 0);
+    CHECKCOLLISIONS();
+    EXPECT_EQ(PARTICLE[0].XPOS, 62);
+    EXPECT_EQ(PARTICLE[0].LIFE, 0);
+}
+
 TEST(Collisions, GlintBouncesAndBombBursts) {
     newWorld();
     addBlock(100, 100, 32, 32);
