@@ -145,19 +145,21 @@ struct AdditiveOp {
     INTO_CALLER P operator()(P s, P d) const { return (s & 0xFFFFFF) == TRANSPARENT_RGB ? d : add(s, d, a); }
 };
 
-// The columns of each row of a clipped rectangle that a blit visits: all of them, or only those of
-// the source's opaque columns (OpaqueRows), where the transparent colour draws nothing.
-struct Columns {
-    const int32_t* first = nullptr;  // the opaque columns of the source rows from the rectangle's first; null: all
-    const int32_t* last = nullptr;
-    int64_t sx = 0;                  // the source column of the rectangle's left edge
-    // Row y's columns from..to-1 of the rectangle's w (none when to <= from).
+// The columns of each row of a clipped rectangle that a blit visits, from..to-1 of its w for row y:
+// all of them, or only those within the source's opaque columns (OpaqueRows), where the
+// transparent colour draws nothing.
+struct AllColumns {
+    INTO_CALLER void of(int64_t, int64_t w, int64_t& from, int64_t& to) const {
+        from = 0;
+        to = w;
+    }
+};
+
+struct OpaqueColumns {
+    const int32_t* first;  // the opaque columns of the source rows from the rectangle's first
+    const int32_t* last;
+    int64_t sx;            // the source column of the rectangle's left edge
     INTO_CALLER void of(int64_t y, int64_t w, int64_t& from, int64_t& to) const {
-        if (!first) {
-            from = 0;
-            to = w;
-            return;
-        }
         from = std::max<int64_t>(first[y] - sx, 0);
         to = std::min<int64_t>(last[y] - sx + 1, w);
     }
@@ -166,7 +168,7 @@ struct Columns {
 // Applies op(source pixel, under pixel) -> new target pixel over a clipped rectangle, row by row,
 // eight pixels at a time and then one at a time for the rest of the row. The under pixels are the
 // target's own (under == dst) or another picture's, which the target then takes in the same pass.
-template <class Op>
+template <class Op, class Columns = AllColumns>
 WITH_AVX2_BUILD void eachPixelOver(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch,
                                    const uint32_t* under, int64_t underPitch, int64_t w, int64_t h, Op op,
                                    Columns columns = {}) {
@@ -186,7 +188,7 @@ WITH_AVX2_BUILD void eachPixelOver(uint32_t* dst, int64_t dstPitch, const uint32
     }
 }
 
-template <class Op>
+template <class Op, class Columns = AllColumns>
 void eachPixel(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch, int64_t w,
                int64_t h, Op op, Columns columns = {}) {
     eachPixelOver(dst, dstPitch, src, srcPitch, dst, dstPitch, w, h, op, columns);
@@ -275,6 +277,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i addedAvx2(__m256i 
     return _mm256_adds_epu8(d, _mm256_packus_epi16(low, high));
 }
 
+template <class Columns>
 __attribute__((target("avx2"))) void additiveAvx2(uint32_t* dst, int64_t dstPitch, const uint32_t* src,
                                                 int64_t srcPitch, int64_t w, int64_t h, uint32_t a,
                                                 Columns columns) {
@@ -358,6 +361,7 @@ void alphaPerPixel(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t
     eachPixelOver(dst, dstPitch, src, srcPitch, under, underPitch, w, h, AlphaPerPixelOp{});
 }
 
+template <class Columns = AllColumns>
 void additive(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch, int64_t w, int64_t h,
               uint32_t a, Columns columns = {}) {
 #if defined(__x86_64__)
@@ -413,11 +417,13 @@ void blitClipped(Image* target, double x, double y, const Image* source, int64_t
     const Clipped c = clip(target, x, y, source, sx1, sy1, sx2, sy2);
     if (c.w == 0) return;
     const int32_t a = alpha & 255;
-    const Columns columns = rows ? Columns{rows->first.data() + c.sy, rows->last.data() + c.sy, c.sx} : Columns{};
+    const OpaqueColumns opaque = rows ? OpaqueColumns{rows->first.data() + c.sy, rows->last.data() + c.sy, c.sx}
+                                      : OpaqueColumns{};
     switch (mode) {
     case BlitMode::Copy: copy(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h); break;
     case BlitMode::Transparent:
-        eachPixel(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h, TransparentOp{}, columns);
+        if (rows) eachPixel(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h, TransparentOp{}, opaque);
+        else eachPixel(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h, TransparentOp{});
         break;
     case BlitMode::AlphaPerPixel: alphaPerPixel(c.dst, c.dstPitch, c.src, c.srcPitch, c.dst, c.dstPitch, c.w, c.h); break;
     case BlitMode::AlphaBlend:
@@ -425,7 +431,9 @@ void blitClipped(Image* target, double x, double y, const Image* source, int64_t
         if (alpha != 0) alphaBlend(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h, uint32_t(a + 1));
         break;
     case BlitMode::Additive:
-        if (a != 0) additive(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h, uint32_t(a), columns);  // 0 adds nothing
+        if (a == 0) break;  // adds nothing
+        if (rows) additive(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h, uint32_t(a), opaque);
+        else additive(c.dst, c.dstPitch, c.src, c.srcPitch, c.w, c.h, uint32_t(a));
         break;
     }
 }
