@@ -198,7 +198,8 @@ TEST_P(BlitLoops, RunsThatChangeNothingArePassedOverExactly) {
 
 // A sprite's rows found once and its blits keeping to them leave what the whole blits leave, in
 // every mode, wherever the sprite is cut by the target's edges: rows wholly of the transparent
-// colour (whatever its alpha), wholly opaque, of one pixel, and with holes between their ends.
+// colour (whatever its alpha), wholly opaque, of one pixel, and with holes between their ends. So
+// do the Additive blits of its part worked out beforehand.
 TEST_P(BlitLoops, BlitsKeepingToTheOpaqueRowsLeaveWhatTheWholeBlitsLeave) {
     Image sprite = inRuns(21, 11, 31);
     for (int32_t x = 0; x < 21; ++x) {
@@ -225,6 +226,14 @@ TEST_P(BlitLoops, BlitsKeepingToTheOpaqueRowsLeaveWhatTheWholeBlitsLeave) {
                     blit(&whole, x, y, &sprite, mode, alpha);
                     blit(&kept, x, y, rows, mode, alpha);
                     ASSERT_EQ(kept.pixels, whole.pixels) << "mode " << int(mode) << ", alpha " << alpha << " at " << x << "," << y;
+                    if (mode != BlitMode::Additive) continue;
+                    // the part worked out beforehand, in a store that holds other numbers elsewhere
+                    std::vector<uint32_t> store(sprite.pixels.size(), 0xFFFFFFFFu);
+                    AdditivePart part;
+                    findAdditivePart(rows, alpha, store.data(), part);
+                    Image added = target;
+                    blit(&added, x, y, part);
+                    ASSERT_EQ(added.pixels, whole.pixels) << "part, alpha " << alpha << " at " << x << "," << y;
                 }
     OpaqueRows none;  // found from no image: draws nothing
     findOpaqueRows(nullptr, none);

@@ -165,6 +165,15 @@ struct OpaqueColumns {
     }
 };
 
+// The Additive blit's part found beforehand (AdditivePart) added to the target: min(255, d + p) in
+// every channel, which is add() at a factor of 256. No part's channel is above 254, so none is of
+// the transparent colour.
+struct AddPartOp {
+    INTO_CALLER static bool passesOver(Eight) { return false; }
+    template <class P>
+    INTO_CALLER P operator()(P p, P d) const { return add(p, d, 256); }
+};
+
 // Applies op(source pixel, under pixel) -> new target pixel over a clipped rectangle, row by row,
 // eight pixels at a time and then one at a time for the rest of the row. The under pixels are the
 // target's own (under == dst) or another picture's, which the target then takes in the same pass.
@@ -305,6 +314,23 @@ __attribute__((target("avx2"))) void additiveAvx2(uint32_t* dst, int64_t dstPitc
     }
 }
 
+// AddPartOp's loop for processors with AVX2: a sum of bytes that stops at 255, eight pixels at a
+// time while they lie in the clipped rectangle. The last eight of a row's opaque columns may reach
+// up to seven pixels past them, where the part is 0 (AdditivePart) and adds nothing.
+__attribute__((target("avx2"))) void addPartAvx2(uint32_t* dst, int64_t dstPitch, const uint32_t* src,
+                                               int64_t srcPitch, int64_t w, int64_t h, OpaqueColumns columns) {
+    for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
+        int64_t x, end;
+        columns.of(y, w, x, end);
+        for (; x < end && x + 8 <= w; x += 8) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_adds_epu8(d, p));
+        }
+        for (; x < end; ++x) dst[x] = AddPartOp{}(src[x], dst[x]);
+    }
+}
+
 // Copy's loop for processors with AVX-512: sixty-four bytes at a time and the rest of the row
 // under a mask. On small sprites it keeps up with memcpy, where eight pixels at a time fall behind.
 __attribute__((target("avx512f"))) void copyAvx512(uint32_t* dst, int64_t dstPitch, const uint32_t* src,
@@ -368,6 +394,14 @@ void additive(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcP
     if (useAvx2) return additiveAvx2(dst, dstPitch, src, srcPitch, w, h, a, columns);
 #endif
     eachPixel(dst, dstPitch, src, srcPitch, w, h, AdditiveOp{a}, columns);
+}
+
+void addPart(uint32_t* dst, int64_t dstPitch, const uint32_t* src, int64_t srcPitch, int64_t w, int64_t h,
+             OpaqueColumns columns) {
+#if defined(__x86_64__)
+    if (useAvx2) return addPartAvx2(dst, dstPitch, src, srcPitch, w, h, columns);
+#endif
+    eachPixel(dst, dstPitch, src, srcPitch, w, h, AddPartOp{}, columns);
 }
 
 // A blit's rectangle after clipping: the first target and source pixels, their row pitches and the
@@ -607,6 +641,37 @@ void blit(Image* target, double x, double y, const OpaqueRows& rows, BlitMode mo
     if (!source) return;
     const bool fits = rows.first.size() == size_t(source->height) && rows.last.size() == size_t(source->height);
     blitClipped(target, x, y, source, 0, 0, source->width - 1, source->height - 1, mode, alpha, fits ? &rows : nullptr);
+}
+
+// Each row's opaque columns and the seven after them (as far as the row goes), which the blit's last
+// eight pixels may reach, in a loop the compiler vectorises.
+WITH_AVX2_BUILD void findAdditivePart(const OpaqueRows& rows, int32_t alpha, uint32_t* part, AdditivePart& found) {
+    found = {&rows, alpha & 255, part};
+    const Image* image = rows.image;
+    if (!image || rows.first.size() != size_t(image->height)) return;
+    const auto a = uint32_t(found.alpha);
+    const int32_t w = image->width;
+    for (int32_t y = 0; y < image->height; ++y) {
+        const uint32_t* row = image->pixels.data() + size_t(y) * size_t(w);
+        uint32_t* out = part + size_t(y) * size_t(w);
+        const int32_t from = std::max(rows.first[size_t(y)], 0), to = std::min(rows.last[size_t(y)] + 8, w);
+        for (int32_t x = from; x < to; ++x) {
+            const uint32_t s = row[x];
+            out[x] = (s & 0xFFFFFF) == TRANSPARENT_RGB ? 0 : add(s, 0, a);
+        }
+    }
+}
+
+void blit(Image* target, double x, double y, const AdditivePart& part) {
+    if (!part.rows) return;
+    const Image* source = part.rows->image;
+    if (!target || !source || part.alpha == 0) return;
+    if (source == target || part.rows->first.size() != size_t(source->height))
+        return blit(target, x, y, *part.rows, BlitMode::Additive, part.alpha);
+    const Clipped c = clip(target, x, y, source, 0, 0, source->width - 1, source->height - 1);
+    if (c.w == 0) return;
+    const OpaqueColumns opaque{part.rows->first.data() + c.sy, part.rows->last.data() + c.sy, c.sx};
+    addPart(c.dst, c.dstPitch, part.part + c.sy * source->width + c.sx, source->width, c.w, c.h, opaque);
 }
 
 void blitCopyThenAlpha(Image* target, const Image* under, int32_t ux1, int32_t uy1, int32_t ux2, int32_t uy2,

@@ -75,6 +75,19 @@ void findOpaqueRows(const Image* image, OpaqueRows& rows);  // allocates only fo
 // The same pixels as blit(target, x, y, rows.image, mode, alpha) while rows are true to the image;
 // the Transparent and Additive blits visit only the opaque columns.
 void blit(Image* target, double x, double y, const OpaqueRows& rows, BlitMode mode, int32_t alpha = 255);
+// What the Additive blit of an image adds at one alpha: each channel of each pixel s * a / 256 (0 for
+// the transparent colour), worked out once for the many blits of a small sprite at that alpha.
+struct AdditivePart {
+    const OpaqueRows* rows = nullptr;  // the image's, which the part keeps to
+    int32_t alpha = 0;                 // AND 255
+    uint32_t* part = nullptr;          // the caller's width * height pixels; set in each row's opaque columns and
+                                       // the seven after them
+};
+// Fills `part` (width * height pixels) from rows.image as rows give it.
+void findAdditivePart(const OpaqueRows& rows, int32_t alpha, uint32_t* part, AdditivePart& found);
+// The same pixels as blit(target, x, y, rows.image, BlitMode::Additive, alpha) while the part and its
+// rows are true to the image.
+void blit(Image* target, double x, double y, const AdditivePart& part);
 // The same pixels as the Copy blit of under's rectangle at (0, 0) followed by the AlphaPerPixel blit
 // of over's rectangle at (0, 0), each target pixel written once where the two overlap.
 void blitCopyThenAlpha(Image* target, const Image* under, int32_t ux1, int32_t uy1, int32_t ux2, int32_t uy2,

@@ -32,6 +32,32 @@ const OpaqueRows& rowsOf(int32_t which, const Image* sprite) {
     return s.rows;
 }
 
+// The parts of the blood, spark and glow blits at the alphas met in a pass, each worked out on its
+// first use in the pass into a store emptied at the start of each pass.
+constexpr int32_t PART_SPRITES = FLAME_ROWS;
+constexpr size_t PART_STORE = size_t(1) << 18;  // pixels: 64 sprites of 64x64
+struct PartSlot {
+    int64_t pass = -1;  // the pass it was worked out in
+    AdditivePart part;
+};
+PartSlot partSlots[PART_SPRITES][256];
+uint32_t partStore[PART_STORE];
+size_t partStoreUsed = 0;  // in this pass
+
+void blitAdditive(Image* page, double x, double y, int32_t which, const Image* sprite, int32_t alpha) {
+    if ((alpha & 255) == 0 || !sprite) return;  // adds nothing
+    const OpaqueRows& rows = rowsOf(which, sprite);
+    PartSlot& slot = partSlots[which][alpha & 255];
+    if (slot.pass != passes) {
+        const size_t size = size_t(sprite->width) * size_t(sprite->height);
+        if (PART_STORE - partStoreUsed < size) return blit(page, x, y, rows, BlitMode::Additive, alpha);
+        findAdditivePart(rows, alpha, partStore + partStoreUsed, slot.part);
+        partStoreUsed += size;
+        slot.pass = passes;
+    }
+    blit(page, x, y, slot.part);
+}
+
 // Missiles and debris cycle through LIFE frames of the enemy sheet from their base sprite.
 void drawCycled(Image* page, const PIGMENTPARTICLE& p, int32_t base, double x, double y) {
     int32_t frames = CINT(p.LIFE);
@@ -60,7 +86,7 @@ void drawFlame(Image* page, PIGMENTPARTICLE& p, double x, double y) {
     bool detail = SETTING.BGDETAIL > 0;
     blit(page, x - 16, y - 16, rowsOf(FLAME_ROWS + 4 + f, enemySpriteAt(248 + f)),
          detail ? BlitMode::Additive : BlitMode::Transparent, a);
-    if (p.LIFE >= 5 && detail) blit(page, x - 32, y - 32, rowsOf(GLOW_ROWS, spriteAt(639)), BlitMode::Additive, 8);
+    if (p.LIFE >= 5 && detail) blitAdditive(page, x - 32, y - 32, GLOW_ROWS, spriteAt(639), 8);
 }
 
 // The drain motes: the goal colour less a random part of their own channel, then homing on the exit.
@@ -92,12 +118,9 @@ void drawParticle(Image* page, PIGMENTPARTICLE& p) {
     case 3: drawCircle(page, x, y, p.LIFE, rgbColour(255, shade(), 0), true); return;
     case 4: drawCircle(page, x, y, p.LIFE, 0xFFFFFFFFu, true); return;
     case -1: case -2: case -3: case -4:
-        blit(page, x - 32, y - 32, rowsOf(BLOOD_ROWS - 1 - p.COLOUR, spriteAt(511 - p.COLOUR)), BlitMode::Additive,
-             CINT(32.0L * p.LIFE));
+        blitAdditive(page, x - 32, y - 32, BLOOD_ROWS - 1 - p.COLOUR, spriteAt(511 - p.COLOUR), CINT(32.0L * p.LIFE));
         return;
-    case -5:
-        blit(page, x - 16, y - 16, rowsOf(SPARK_ROWS, spriteAt(254)), BlitMode::Additive, CINT(16.0L * p.LIFE));
-        return;
+    case -5: blitAdditive(page, x - 16, y - 16, SPARK_ROWS, spriteAt(254), CINT(16.0L * p.LIFE)); return;
     case -6: drawGlint(page, x, y); return;
     case -8:
         drawCircle(page, x, y, p.LIFE, 0xFF808080u, true);
@@ -210,6 +233,7 @@ void PARTSPURT(int32_t COLOUR) {
 void particlePass() {
     Image* page = workPage();
     ++passes;
+    partStoreUsed = 0;
     int32_t live = 0;
     for (int32_t i = 0; i <= MAXPARTICLE; ++i) {
         liveSlots[live] = i;
