@@ -84,6 +84,28 @@ TEST_F(Spawners, FountainPeriodAndPhase) {
     }
 }
 
+// Fountains of one frame take the free slots from slot 0 up, one after another: the slots an earlier
+// burst left at LIFE 0 first, and a burst of none makes nothing once slot 0 is taken.
+TEST_F(Spawners, LaterFountainsTakeTheSlotsEarlierOnesLeftFree) {
+    SETTING.BGDETAIL = 2;
+    fountainBlock(1, 7, 30);
+    fountainBlock(1, 8, 0);
+    fountainBlock(1, 9, 40);
+    CHECKSPAWNS();
+    EXPECT_EQ(takenSlots(8), 0);
+    int32_t ninesBelow30 = 0, nines = 0, last = -1;
+    for (int32_t s = 0; s <= MAXPARTICLE; ++s)
+        if (PARTICLE[s].COLOUR == 9) {
+            ++nines;
+            last = s;
+            ninesBelow30 += s < 30;
+        }
+    EXPECT_EQ(nines, 40);
+    EXPECT_GT(ninesBelow30, 0);  // the first burst left some of its slots at LIFE 0
+    for (int32_t s = 0; s < last; ++s)
+        EXPECT_TRUE(PARTICLE[s].COLOUR == 9 || (PARTICLE[s].COLOUR == 7 && PARTICLE[s].LIFE > 0)) << s;
+}
+
 TEST_F(Spawners, FountainIntoAFullPoolMakesNothing) {
     fillPool();
     fountainBlock(1, 7, 10);

@@ -17,14 +17,19 @@ void lift(int32_t b) {
 }
 
 // A burst from the block's centre on every frame of the ticks its period picks; lower detail
-// settings make fewer particles.
-void fountain(const OBJECT& B) {
+// settings make fewer particles. It takes the slots of LIFE <= 0 from slot 0 up; every slot below
+// `from` is known to be taken already, so the scan starts there. Gives the slot below which every
+// slot is taken after the burst.
+int32_t fountain(const OBJECT& B, int32_t from) {
     int32_t period = std::max(B.PARAMETER[1], 1);  // a period of 0 or below bursts every tick, as period 1
-    if ((B.ANIMOFFSET + static_cast<int64_t>(INTERVAL)) % period != 0) return;
+    if ((B.ANIMOFFSET + static_cast<int64_t>(INTERVAL)) % period != 0) return from;
     int32_t count = B.PARAMETER[3];
     int32_t kind = B.PARAMETER[2];
     int32_t made = SETTING.BGDETAIL == 0 ? CINT(count / 3.0L) : SETTING.BGDETAIL == 1 ? CINT(count / 2.0L) : 0;
-    for (auto& P : PARTICLE) {
+    if (made >= count && from > 0) return from;  // enough already at slot 0, which is taken
+    int32_t free = -1;  // the first slot from `from` left with LIFE <= 0
+    for (int32_t j = from; j <= MAXPARTICLE; ++j) {
+        PIGMENTPARTICLE& P = PARTICLE[j];
         if (P.LIFE <= 0) {
             P.COLOUR = kind;
             P.XPOS = B.XPOS + B.WIDTH / 2.0L;
@@ -36,8 +41,10 @@ void fountain(const OBJECT& B) {
             P.LIFE = INT(RND() * 8.0L);
             ++made;
         }
-        if (made >= count) return;
+        if (free < 0 && P.LIFE <= 0) free = j;
+        if (made >= count) return free < 0 ? j + 1 : free;
     }
+    return free < 0 ? MAXPARTICLE + 1 : free;
 }
 
 // Puts the copy beside the spawner: above, below, left or right, the first side that is free.
@@ -79,12 +86,14 @@ void spawner(int32_t b) {
 
 }  // namespace
 
+// Nothing here frees a slot of the pool: the slots the fountains find taken stay taken.
 void CHECKSPAWNS() {
     int32_t count = std::min(NUMBLOCKS, MAXBLOCKS);
+    int32_t taken = 0;  // every slot below it is taken
     for (int32_t b = 1; b <= count; ++b) {
         switch (BLOCKS[b].EFFECT) {
         case 19: lift(b); break;
-        case 16: fountain(BLOCKS[b]); break;
+        case 16: taken = fountain(BLOCKS[b], taken); break;
         case 13: spawner(b); break;
         }
     }

@@ -275,17 +275,7 @@ __attribute__((target("avx2"))) void alphaPerPixelAvx2(uint32_t* dst, int64_t ds
 
 // Additive's own loop for processors with AVX2: each channel widened to the high byte of 16 bits,
 // so that the high half of its product with the factor is s * a / 256 rounded down, and added back
-// to the target with a sum that stops at 255. The last pixels of a row, fewer than eight, are read
-// and written under a mask.
-__attribute__((target("avx2"), always_inline)) inline __m256i addedAvx2(__m256i s, __m256i d, __m256i clear,
-                                                                       __m256i factor) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i part = _mm256_andnot_si256(clear, s);  // the transparent colour adds nothing
-    const __m256i low = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, part), factor);
-    const __m256i high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, part), factor);
-    return _mm256_adds_epu8(d, _mm256_packus_epi16(low, high));
-}
-
+// to the target with a sum that stops at 255.
 template <class Columns>
 __attribute__((target("avx2"))) void additiveAvx2(uint32_t* dst, int64_t dstPitch, const uint32_t* src,
                                                 int64_t srcPitch, int64_t w, int64_t h, uint32_t a,
@@ -293,7 +283,7 @@ __attribute__((target("avx2"))) void additiveAvx2(uint32_t* dst, int64_t dstPitc
     const __m256i factor = _mm256_set1_epi16(int16_t(a));
     const __m256i rgb = _mm256_set1_epi32(0xFFFFFF);
     const __m256i transparent = _mm256_set1_epi32(TRANSPARENT_RGB);
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i zero = _mm256_setzero_si256();
     for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
         int64_t x, end;
         columns.of(y, w, x, end);
@@ -301,16 +291,14 @@ __attribute__((target("avx2"))) void additiveAvx2(uint32_t* dst, int64_t dstPitc
             const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
             const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(s, rgb), transparent);
             if (_mm256_movemask_epi8(clear) == -1) continue;
+            const __m256i added = _mm256_andnot_si256(clear, s);  // the transparent colour adds nothing
+            const __m256i low = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, added), factor);
+            const __m256i high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, added), factor);
             const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), addedAvx2(s, d, clear, factor));
+            const __m256i sum = _mm256_adds_epu8(d, _mm256_packus_epi16(low, high));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), sum);
         }
-        if (x < end) {
-            const __m256i rest = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(end - x)), lanes);
-            const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + x), rest);
-            const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + x), rest);
-            const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(s, rgb), transparent);
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + x), rest, addedAvx2(s, d, clear, factor));
-        }
+        for (; x < end; ++x) dst[x] = AdditiveOp{a}(src[x], dst[x]);
     }
 }
 
