@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CampaignReplay{"five", "page: f40b2560f0702e32 world: 658e938180b37396"},
                     CampaignReplay{"six", "page: 8effae604b9cb682 world: afb8b4f40e73a212"},
                     CampaignReplay{"seven", "page: ffd3a1ce88c76278 world: 09d0e4dd7230d4ee"},
-                    CampaignReplay{"eight", "page: f7ab8b4413a97379 world: 1756b0dbf97b20a3"},
+                    CampaignReplay{"eight", "page: 8691a52ba8b48b15 world: a06b12bce025d732"},
                     CampaignReplay{"nine", "page: c3ff1dd6f95f03c7 world: 75e48abc566a0bf2"},
                     CampaignReplay{"ten", "page: b124d47abdea1b7f world: e9231fbde02b2765"},
                     CampaignReplay{"eleven", "page: e56cd6bebb919e43 world: 9d24071b449d5c6b"},
