@@ -946,7 +946,9 @@ bool benchCrowded(const Options& o, int64_t warmup, int64_t frames) {
 int benchSteps(const Options& o, int64_t warmup) {
     Level level{o.positional[0], o.positional[0], {}, nullptr};
     if (!demoGiven(o, level)) return 1;
-    const int64_t frames = o.frames > 0 ? o.frames : 1000;
+    int64_t played = 0;  // by default the frames of the demo, at most 1000, so that the level is never won
+    for (const DemoStep& step : level.demo) played += step.frames;
+    const int64_t frames = o.frames > 0 ? o.frames : std::clamp<int64_t>(played - warmup - 1, 1, 1000);
     printHeading(("frame cost, detail " + std::to_string(o.detail)).c_str(), warmup, frames);
     printFrameCosts(level.name, timeLevel(level, o.seed, warmup, frames));
     printBreakdown(level.name + " by step", breakDown(level, o.seed, warmup, frames), warmup, &level, o.seed);
