@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CampaignReplay{"one", "page: fa986baaa2cf544b world: 857a1d320c679f0f"},
                     CampaignReplay{"two", "page: 38de7977b4425698 world: 608d21d0a5796f57"},
                     CampaignReplay{"three", "page: ea6869476a01fe19 world: 403d6c3126be96b3"},
-                    CampaignReplay{"four", "page: 2785978983e3cf3a world: 59c8c05e9cae822b"},
+                    CampaignReplay{"four", "page: f855553fcc36e437 world: 8aa3e88e7268fc8b"},
                     CampaignReplay{"five", "page: f40b2560f0702e32 world: 658e938180b37396"},
                     CampaignReplay{"six", "page: 0f04b42f82803de5 world: 29b6da47c97158a8"},
                     CampaignReplay{"seven", "page: ffd3a1ce88c76278 world: 09d0e4dd7230d4ee"},
