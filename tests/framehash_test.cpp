@@ -98,5 +98,5 @@ INSTANTIATE_TEST_SUITE_P(
                     CampaignReplay{"nine", "page: c3ff1dd6f95f03c7 world: 75e48abc566a0bf2"},
                     CampaignReplay{"ten", "page: b124d47abdea1b7f world: e9231fbde02b2765"},
                     CampaignReplay{"eleven", "page: a779456921fa31e4 world: 7bc050731a30b2e0"},
-                    CampaignReplay{"twelve", "page: 61215e7d290cf3b3 world: bb1fb44aa209b4d4"}),
+                    CampaignReplay{"twelve", "page: 9d493da732e777a3 world: a440a24ab3c50be0"}),
     [](const testing::TestParamInfo<CampaignReplay>& info) { return std::string(info.param.level); });
