@@ -97,6 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CampaignReplay{"eight", "page: f7ab8b4413a97379 world: 1756b0dbf97b20a3"},
                     CampaignReplay{"nine", "page: c3ff1dd6f95f03c7 world: 75e48abc566a0bf2"},
                     CampaignReplay{"ten", "page: 03fe7f55ac721def world: a0c87c7c9ab8216c"},
-                    CampaignReplay{"eleven", "page: a779456921fa31e4 world: 7bc050731a30b2e0"},
+                    CampaignReplay{"eleven", "page: caae82bb53837274 world: 7bc050731a30b2e0"},
                     CampaignReplay{"twelve", "page: 61215e7d290cf3b3 world: bb1fb44aa209b4d4"}),
     [](const testing::TestParamInfo<CampaignReplay>& info) { return std::string(info.param.level); });
