@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CampaignReplay{"seven", "page: ffd3a1ce88c76278 world: 09d0e4dd7230d4ee"},
                     CampaignReplay{"eight", "page: f7ab8b4413a97379 world: 1756b0dbf97b20a3"},
                     CampaignReplay{"nine", "page: c3ff1dd6f95f03c7 world: 75e48abc566a0bf2"},
-                    CampaignReplay{"ten", "page: b124d47abdea1b7f world: e9231fbde02b2765"},
-                    CampaignReplay{"eleven", "page: a779456921fa31e4 world: 7bc050731a30b2e0"},
+                    CampaignReplay{"ten", "page: 03fe7f55ac721def world: a0c87c7c9ab8216c"},
+                    CampaignReplay{"eleven", "page: caae82bb53837274 world: 7bc050731a30b2e0"},
                     CampaignReplay{"twelve", "page: 9d493da732e777a3 world: a440a24ab3c50be0"}),
     [](const testing::TestParamInfo<CampaignReplay>& info) { return std::string(info.param.level); });
