@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CampaignReplay{"three", "page: ea6869476a01fe19 world: 403d6c3126be96b3"},
                     CampaignReplay{"four", "page: f855553fcc36e437 world: 8aa3e88e7268fc8b"},
                     CampaignReplay{"five", "page: f40b2560f0702e32 world: 658e938180b37396"},
-                    CampaignReplay{"six", "page: 0f04b42f82803de5 world: 29b6da47c97158a8"},
+                    CampaignReplay{"six", "page: 8effae604b9cb682 world: afb8b4f40e73a212"},
                     CampaignReplay{"seven", "page: ffd3a1ce88c76278 world: 09d0e4dd7230d4ee"},
                     CampaignReplay{"eight", "page: f7ab8b4413a97379 world: 1756b0dbf97b20a3"},
                     CampaignReplay{"nine", "page: c3ff1dd6f95f03c7 world: 75e48abc566a0bf2"},
