@@ -261,6 +261,7 @@ void blockPass(int32_t E) {
     if (walls.stale) gatherWalls();
     markNearWalls(0, C);
     for (int32_t k = 0; k < walls.count; ++k) {
+        if (k % 8 == 0 && (k = nextMarked(walls.near, k, walls.count)) == walls.count) break;  // most are far
         if (!walls.near[k]) continue;
         const OBJECT& B = BLOCKS[walls.block[k]];
         bool barrier = B.EFFECT == 7;

@@ -1,7 +1,6 @@
 // Block collisions: falling and pushed blocks, particles in blocks, the player against blocks, creatures and missiles.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "game/game.h"
 #include "game/player.h"
@@ -198,14 +197,7 @@ void particlesAgainstBlock(int32_t i) {
     if (!boundsMeet(edges)) return;
     markInside(0, edges);
     for (int32_t k = 0; k < meeting.count; ++k) {
-        if (k % 8 == 0 && k + 8 <= meeting.count) {  // eight marks at once: most are 0
-            uint64_t marks;
-            std::memcpy(&marks, meeting.in + k, 8);
-            if (marks == 0) {
-                k += 7;
-                continue;
-            }
-        }
+        if (k % 8 == 0 && (k = nextMarked(meeting.in, k, meeting.count)) == meeting.count) break;  // most are 0
         if (!meeting.in[k] || !placeInside(k, edges)) continue;
         const int32_t e = meeting.slot[k];
         particleInBlock(PARTICLE[e], b, box);
