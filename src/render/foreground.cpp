@@ -131,7 +131,9 @@ void stepFade(Image* page) {
     if (FADEIN < 255 && FADEDIR > 0) FADEIN += FADEDIR;
     if (FADEIN > 255) { FADEIN = 255; FADEDIR = 0; }
     if (FADEIN < 0) { FADEIN = 0; FADEDIR = 0; }
-    if (FADEIN != 0 && SETTING.BGDETAIL > 0) blit(page, 0, 0, FADEBLOCK, BlitMode::AlphaBlend, FADEIN);
+    // FADEBLOCK is the page's size in black, and nothing draws on it: the page is darkened as its
+    // blit would, without reading it.
+    if (FADEIN != 0 && SETTING.BGDETAIL > 0 && FADEBLOCK) darken(page, FADEIN);
 }
 
 }  // namespace
