@@ -14,7 +14,8 @@ long double sign(long double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // The opaque columns of the sprites the pass blits most, so that their blits pass over the rest:
 // blood 512..515, the spark 254, the glow 639, then the flames 244..251 of the enemy sheet. Each is
-// found again on its first use in a pass, true to the sheets as they are then.
+// found again on its first use in a pass, true to the sheets as they are then; the first pass of
+// all finds every one, so that no later frame allocates for them.
 enum : int32_t { BLOOD_ROWS = 0, SPARK_ROWS = 4, GLOW_ROWS = 5, FLAME_ROWS = 6, SPRITE_ROWS = 14 };
 struct SpriteRows {
     int64_t pass = -1;  // the pass they were found in
@@ -23,10 +24,17 @@ struct SpriteRows {
 SpriteRows spriteRows[SPRITE_ROWS];
 int64_t passes = 0;
 
-const OpaqueRows& rowsOf(int32_t which, const Image* sprite) {
+const Image* spriteOf(int32_t which) {
+    if (which < SPARK_ROWS) return spriteAt(512 + which);
+    if (which == SPARK_ROWS) return spriteAt(254);
+    if (which == GLOW_ROWS) return spriteAt(639);
+    return enemySpriteAt(244 + which - FLAME_ROWS);
+}
+
+const OpaqueRows& rowsOf(int32_t which) {
     SpriteRows& s = spriteRows[which];
     if (s.pass != passes) {
-        findOpaqueRows(sprite, s.rows);
+        findOpaqueRows(spriteOf(which), s.rows);
         s.pass = passes;
     }
     return s.rows;
@@ -44,9 +52,11 @@ PartSlot partSlots[PART_SPRITES][256];
 uint32_t partStore[PART_STORE];
 size_t partStoreUsed = 0;  // in this pass
 
-void blitAdditive(Image* page, double x, double y, int32_t which, const Image* sprite, int32_t alpha) {
-    if ((alpha & 255) == 0 || !sprite) return;  // adds nothing
-    const OpaqueRows& rows = rowsOf(which, sprite);
+void blitAdditive(Image* page, double x, double y, int32_t which, int32_t alpha) {
+    if ((alpha & 255) == 0) return;  // adds nothing
+    const OpaqueRows& rows = rowsOf(which);
+    const Image* sprite = rows.image;
+    if (!sprite) return;
     PartSlot& slot = partSlots[which][alpha & 255];
     if (slot.pass != passes) {
         const size_t size = size_t(sprite->width) * size_t(sprite->height);
@@ -84,9 +94,8 @@ void drawFlame(Image* page, PIGMENTPARTICLE& p, double x, double y) {
     if (INT(p.YVEL) > -1) p.LIFE = p.LIFE / 1.5;
     p.XVEL = p.XVEL - p.XVEL / 8.0L;
     bool detail = SETTING.BGDETAIL > 0;
-    blit(page, x - 16, y - 16, rowsOf(FLAME_ROWS + 4 + f, enemySpriteAt(248 + f)),
-         detail ? BlitMode::Additive : BlitMode::Transparent, a);
-    if (p.LIFE >= 5 && detail) blitAdditive(page, x - 32, y - 32, GLOW_ROWS, spriteAt(639), 8);
+    blit(page, x - 16, y - 16, rowsOf(FLAME_ROWS + 4 + f), detail ? BlitMode::Additive : BlitMode::Transparent, a);
+    if (p.LIFE >= 5 && detail) blitAdditive(page, x - 32, y - 32, GLOW_ROWS, 8);
 }
 
 // The drain motes: the goal colour less a random part of their own channel, then homing on the exit.
@@ -118,9 +127,9 @@ void drawParticle(Image* page, PIGMENTPARTICLE& p) {
     case 3: drawCircle(page, x, y, p.LIFE, rgbColour(255, shade(), 0), true); return;
     case 4: drawCircle(page, x, y, p.LIFE, 0xFFFFFFFFu, true); return;
     case -1: case -2: case -3: case -4:
-        blitAdditive(page, x - 32, y - 32, BLOOD_ROWS - 1 - p.COLOUR, spriteAt(511 - p.COLOUR), CINT(32.0L * p.LIFE));
+        blitAdditive(page, x - 32, y - 32, BLOOD_ROWS - 1 - p.COLOUR, CINT(32.0L * p.LIFE));  // 512..515
         return;
-    case -5: blitAdditive(page, x - 16, y - 16, SPARK_ROWS, spriteAt(254), CINT(16.0L * p.LIFE)); return;
+    case -5: blitAdditive(page, x - 16, y - 16, SPARK_ROWS, CINT(16.0L * p.LIFE)); return;
     case -6: drawGlint(page, x, y); return;
     case -8:
         drawCircle(page, x, y, p.LIFE, 0xFF808080u, true);
@@ -234,6 +243,8 @@ void particlePass() {
     Image* page = workPage();
     ++passes;
     partStoreUsed = 0;
+    if (passes == 1)
+        for (int32_t which = 0; which < SPRITE_ROWS; ++which) rowsOf(which);
     int32_t live = 0;
     for (int32_t i = 0; i <= MAXPARTICLE; ++i) {
         liveSlots[live] = i;
