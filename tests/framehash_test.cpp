@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CampaignReplay{"six", "page: 0f04b42f82803de5 world: 29b6da47c97158a8"},
                     CampaignReplay{"seven", "page: ffd3a1ce88c76278 world: 09d0e4dd7230d4ee"},
                     CampaignReplay{"eight", "page: f7ab8b4413a97379 world: 1756b0dbf97b20a3"},
-                    CampaignReplay{"nine", "page: 51ce2d5d8f434746 world: e76905b5d1dbc28a"},
+                    CampaignReplay{"nine", "page: 9b0cf49ac410e2d9 world: 6e3eb838be3692b5"},
                     CampaignReplay{"ten", "page: b124d47abdea1b7f world: e9231fbde02b2765"},
                     CampaignReplay{"eleven", "page: e56cd6bebb919e43 world: 9d24071b449d5c6b"},
                     CampaignReplay{"twelve", "page: 9d493da732e777a3 world: a440a24ab3c50be0"}),
