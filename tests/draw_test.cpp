@@ -196,6 +196,16 @@ TEST_P(BlitLoops, RunsThatChangeNothingArePassedOverExactly) {
         }
 }
 
+TEST_P(BlitLoops, DarkeningIsTheBlitOfABlackPicture) {
+    const Image black = makeImage(40, 6, 0);
+    for (int32_t alpha : {1, 100, 127, 128, 129, 255, 256, 300, -1, 0}) {
+        Image expected = inRuns(40, 6, 8), result = expected;
+        blit(&expected, 0, 0, &black, BlitMode::AlphaBlend, alpha);
+        darken(&result, alpha);
+        EXPECT_EQ(result.pixels, expected.pixels) << "alpha " << alpha;
+    }
+}
+
 // The background's one pass: a copied picture and a blended one over it, against the two blits.
 TEST_P(BlitLoops, CopyThenAlphaLeavesWhatTheTwoBlitsLeave) {
     const Image under = inRuns(70, 9, 3), over = inRuns(90, 8, 4);

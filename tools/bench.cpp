@@ -56,6 +56,7 @@ struct Options {
     bool quick = false;       // a few frames of every case, to show that it works
     bool blitOnly = false;    // only the blitter
     bool hash = false;        // print the frame and world hashes of one replay
+    bool steps = false;       // one level's frame cost and its frame step by step
     int64_t frames = 0;       // 0: the default of the case
     int32_t detail = 2;
     uint64_t seed = 1;
@@ -67,9 +68,11 @@ struct Options {
 const char* const USAGE =
     "usage: kobla-bench [--quick] [--blit] [--seed N] [--detail N]\n"
     "       kobla-bench --hash [--seed N] [--detail N] [--frames N] LEVEL|stress|crowded [DEMO]\n"
+    "       kobla-bench --steps [--seed N] [--detail N] [--frames N] LEVEL [DEMO]\n"
     "       kobla-bench --stress-level FILE | --crowded-level FILE\n"
     "Run it from the game folder. --hash prints the hashes of the pages shown and of the world left\n"
-    "after a replay; 'stress' and 'crowded' name the bench's stress levels with their demos.\n";
+    "after a replay; 'stress' and 'crowded' name the bench's stress levels with their demos. --steps\n"
+    "prints one level's frame cost and its frame step by step.\n";
 
 bool parseNumber(const char* text, long long minimum, long long& value) {
     char* end = nullptr;
@@ -85,6 +88,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         if (arg == "--quick") o.quick = true;
         else if (arg == "--blit") o.blitOnly = true;
         else if (arg == "--hash") o.hash = true;
+        else if (arg == "--steps") o.steps = true;
         else if (arg == "--seed" && a + 1 < argc && parseNumber(argv[++a], 0, n)) o.seed = uint64_t(n);
         else if (arg == "--frames" && a + 1 < argc && parseNumber(argv[++a], 1, n)) o.frames = n;
         else if (arg == "--detail" && a + 1 < argc && parseNumber(argv[++a], 0, n) && n <= 2) o.detail = int32_t(n);
@@ -93,7 +97,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         else if (arg.empty() || arg[0] == '-') return false;
         else o.positional.push_back(arg);
     }
-    if (o.hash) return o.positional.size() == 1 || o.positional.size() == 2;
+    if (o.hash || o.steps) return (o.positional.size() == 1 || o.positional.size() == 2) && !(o.hash && o.steps);
     return o.positional.empty();
 }
 
@@ -595,6 +599,16 @@ uint64_t worldAfter(const Level& level, uint64_t seed, int64_t frames) {
     return worldHash();
 }
 
+// Each step's figures; with `replayed`, the world after the same frames played by GAMELOOP is compared.
+void printBreakdown(const std::string& heading, const Breakdown& steps, int64_t warmup, const Level* replayed = nullptr,
+                    uint64_t seed = 0) {
+    printHeading(heading.c_str(), warmup, int64_t(steps.whole.size()));
+    for (int s = 0; s < STEPS; ++s) printFigures(std::string("  ") + STEP_NAMES[s], figuresOf(steps.steps[s]));
+    const bool same =
+        !replayed || steps.world == worldAfter(*replayed, seed, warmup + int64_t(steps.whole.size()));
+    printFigures("  whole frame", figuresOf(steps.whole), same ? "" : "   (differs from the game loop's frames!)");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The blitter against SDL2's software blits, on the same 640x480 ARGB buffers.
 
@@ -881,18 +895,20 @@ std::string stressPath(const std::string& kind = "stress") {
     return path;
 }
 
+// The demo named after the level, if there is one, in place of the level's own.
+bool demoGiven(const Options& o, Level& level) {
+    std::string error;
+    if (o.positional.size() < 2 || loadDemoFile(o.positional[1], level.demo, error)) return true;
+    std::fprintf(stderr, "kobla-bench: %s\n", error.c_str());
+    return false;
+}
+
 int runHash(const Options& o) {
     Level level{o.positional[0], o.positional[0], {}, nullptr};
     const bool stress = level.path == "stress", crowded = level.path == "crowded";
     if (stress) level = {"stress", stressPath(), stressDemo(), holdStress};
     if (crowded) level = {"crowded", stressPath("crowded"), crowdedDemo(), nullptr};
-    if (o.positional.size() == 2) {
-        std::string error;
-        if (!loadDemoFile(o.positional[1], level.demo, error)) {
-            std::fprintf(stderr, "kobla-bench: %s\n", error.c_str());
-            return 1;
-        }
-    }
+    if (!demoGiven(o, level)) return 1;
     if (stress && !writeStressLevel(level.path)) return 1;
     if (crowded && !writeCrowdedLevel(level.path)) return 1;
     const int64_t frames = o.frames > 0 ? o.frames : 600;
@@ -926,6 +942,19 @@ bool benchCrowded(const Options& o, int64_t warmup, int64_t frames) {
     return true;
 }
 
+// One level with its demo: its frame cost, and its frame step by step.
+int benchSteps(const Options& o, int64_t warmup) {
+    Level level{o.positional[0], o.positional[0], {}, nullptr};
+    if (!demoGiven(o, level)) return 1;
+    int64_t played = 0;  // by default the frames of the demo, at most 1000, so that the level is never won
+    for (const DemoStep& step : level.demo) played += step.frames;
+    const int64_t frames = o.frames > 0 ? o.frames : std::clamp<int64_t>(played - warmup - 1, 1, 1000);
+    printHeading(("frame cost, detail " + std::to_string(o.detail)).c_str(), warmup, frames);
+    printFrameCosts(level.name, timeLevel(level, o.seed, warmup, frames));
+    printBreakdown(level.name + " by step", breakDown(level, o.seed, warmup, frames), warmup, &level, o.seed);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -950,6 +979,7 @@ int main(int argc, char** argv) {
     std::printf("page copy: %.1f microseconds (memcpy of 640x480x4 bytes, median), the unit of every \"pages\" column\n",
                 pageCopy);
     const int64_t warmup = o.quick ? 5 : 100;
+    if (o.steps) return benchSteps(o, warmup);
     const int64_t levelFrames = o.quick ? 20 : 1000;
     const int64_t stressFrames = o.quick ? 20 : 500;
     if (!o.blitOnly) {
@@ -978,12 +1008,8 @@ int main(int argc, char** argv) {
                     static_cast<long long>(alive / counted), NUMENTITY, static_cast<long long>(live / counted),
                     MAXPARTICLE + 1);
 
-        const Breakdown steps = breakDown(stressLevel, o.seed, warmup, stressFrames);
-        printHeading("stress frame by step", warmup, int64_t(steps.whole.size()));
-        for (int s = 0; s < STEPS; ++s) printFigures(std::string("  ") + STEP_NAMES[s], figuresOf(steps.steps[s]));
-        const bool same = steps.world == worldAfter(stressLevel, o.seed, warmup + int64_t(steps.whole.size()));
-        printFigures("  whole frame", figuresOf(steps.whole),
-                     same ? "" : "   (differs from the game loop's frames!)");
+        printBreakdown("stress frame by step", breakDown(stressLevel, o.seed, warmup, stressFrames), warmup,
+                       &stressLevel, o.seed);
         fs::remove(stress);
         if (!benchCrowded(o, warmup, stressFrames)) return 1;
     }

@@ -539,6 +539,14 @@ void blitCopyThenAlpha(Image* target, const Image* under, int32_t ux1, int32_t u
     copy(u.dst + o.h * u.dstPitch, u.dstPitch, u.src + o.h * u.srcPitch, u.srcPitch, u.w, u.h - o.h);
 }
 
+void darken(Image* target, int32_t alpha) {
+    if (!target || alpha == 0) return;  // as the blit: only 0 draws nothing
+    static std::vector<uint32_t> black;  // one row, read again for every row
+    if (black.size() < size_t(target->width)) black.assign(size_t(target->width), 0);
+    alphaBlend(target->pixels.data(), target->width, black.data(), 0, target->width, target->height,
+               uint32_t((alpha & 255) + 1));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Shapes and pixels.
 

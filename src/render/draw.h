@@ -68,6 +68,8 @@ void blit(Image* target, double x, double y, const Image* source, int32_t sx1, i
 // of over's rectangle at (0, 0), each target pixel written once where the two overlap.
 void blitCopyThenAlpha(Image* target, const Image* under, int32_t ux1, int32_t uy1, int32_t ux2, int32_t uy2,
                        const Image* over, int32_t ox1, int32_t oy1, int32_t ox2, int32_t oy2);
+// The same pixels as an AlphaBlend blit of a black picture over all of target, without reading one.
+void darken(Image* target, int32_t alpha);
 // true: blits use only the loops the compiler builds from the pixel formulas, not those written by
 // hand for AVX2 and AVX-512 (the pixels are the same; tests compare them). false: the fastest.
 void blitWithCommonLoops(bool common);

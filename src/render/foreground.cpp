@@ -157,9 +157,9 @@ void playerLayers() {
     }
     if (DEATHKNELL > 0 && SETTING.BGDETAIL > 0) blit(page, 0, 0, OVERLAY, BlitMode::AlphaBlend, DEATHKNELL);
     drawPlayer(page);
-    if (LEVEFFECT == 2 && SETTING.BGDETAIL > 0) {
-        blit(page, 0, 0, BACKGROUNDDOS, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, BlitMode::AlphaBlend, LEVPARAM);
-    }
+    // The darkness: the build's black mask at BACKGROUNDDOS's top left, blended over the page. Nothing
+    // draws on the mask, so the page is darkened as the mask's blit would, without reading the mask.
+    if (LEVEFFECT == 2 && SETTING.BGDETAIL > 0) darken(page, LEVPARAM);
 }
 
 void dyingPlayerLayer() { drawDyingPlayer(workPage()); }
