@@ -169,20 +169,37 @@ TEST(Sounds, EverySoundAndSongInTheGameFolderIsCentredAndBelowFullScale) {
             files.emplace_back(path, std::move(channels));
         }
     EXPECT_GE(files.size(), std::size(EFFECTS) + std::size(TRACKS));
+    float loudestEffect = 0, loudestSong = 0;
     for (const auto& [path, channels] : files) {
         SCOPED_TRACE(path);
         for (const auto& samples : channels) {
             ASSERT_FALSE(samples.empty());
             double sum = 0;
             size_t atFullScale = 0;
+            float peak = 0;
             for (float s : samples) {
                 sum += s;
                 atFullScale += std::abs(s) >= 32767.0f / 32768.0f;
+                peak = std::max(peak, std::abs(s));
             }
             EXPECT_LE(std::abs(sum / double(samples.size())), 0.002) << "offset from zero";
             EXPECT_EQ(atFullScale, 0u) << "samples at full scale";
+            float& loudest = path.ends_with(".ogg") ? loudestSong : loudestEffect;
+            loudest = std::max(loudest, peak);
         }
     }
+    // The loudest effect over the loudest song, at the volumes of the kobla.cfg the game comes
+    // with (sound on its fourth line, music on its fifth, of 128), still stays below full scale.
+    std::vector<std::string> lines;
+    for (std::string text = readFile(GAME + "/kobla.cfg"); !text.empty();) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        lines.push_back(text.substr(0, end));
+        text.erase(0, end + 1);
+    }
+    ASSERT_GE(lines.size(), 5u);
+    const float sound = std::stof(lines[3]) / 128, music = std::stof(lines[4]) / 128;
+    EXPECT_LT(loudestEffect * sound + loudestSong * music, 1.0f)
+        << "effect peak " << loudestEffect << " at " << sound << ", song peak " << loudestSong << " at " << music;
 }
 
 // ---------------------------------------------------------------------------------------------

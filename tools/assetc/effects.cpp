@@ -1,4 +1,4 @@
-// Effect sprites: the spark, the four blood splats, the glow, the flames and the level banner.
+// Effect sprites: the spark, the four blood splats, the glow, the rain, the flames and the level banner.
 #include <cmath>
 
 #include "compiler.h"
@@ -72,6 +72,22 @@ Canvas flame(int size, int shape) {
     return c;
 }
 
+// Falling rain, frame `frame` of 4: thin streaks on the transparent colour, the brightest pixel at
+// the foot of each. Every frame moves the drops a quarter of the cell down, wrapping round, so the
+// four frames loop and the cell tiles both ways over a block of any size.
+Canvas rain(int frame) {
+    Canvas c(32, 32);
+    Rng rng(31);
+    for (int d = 0; d < 5; ++d) {
+        const int x = d * 6 + rng.range(1, 4), top = rng.range(0, 31), length = rng.range(4, 7);
+        for (int k = 0; k < length; ++k) {
+            const int v = k == length - 1 ? 215 : 110 + 14 * k;
+            c.set(x, (top + frame * 8 + k) % 32, argb(255, v * 3 / 4, v * 5 / 6, v));
+        }
+    }
+    return c;
+}
+
 Canvas banner(const ArtLibrary& a) {
     Painter P{a};
     Canvas c(64, 64);
@@ -105,6 +121,12 @@ void buildEffects(Context& ctx) {
     s.putAt(false, 638, banner(ctx.art), 0, 0, "level banner (64x64): the goal colour fills x 9..54, y 10..59");
     s.putAt(false, 639, glow(64, 32, 255, 250, 235, 1.6), 0, 0,
             "glow (64x64): invincibility, flames, pulsing glow blocks; drawn Additive");
+    s.group = "Rain";
+    for (int frame = 0; frame < 4; ++frame)
+        s.putAt(false, 292 + frame, rain(frame), 0, 0,
+                "rain, frame " + std::to_string(frame + 1) +
+                    " of 292..295: falling streaks on the transparent colour; tiles both ways, so one plain "
+                    "block of any size carries it");
     s.group = "Flames (fixed roles)";
     for (int shape = 0; shape < 2; ++shape)
         for (int size = 0; size < 4; ++size)

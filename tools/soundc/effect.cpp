@@ -1,6 +1,6 @@
 // Sound effects: layers of synthesiser voices placed in time, an optional echo, without offset, limited to a peak.
 //
-//   level -1              peak of the finished effect in dBFS (default -1)
+//   level -4              peak of the finished effect in dBFS (default -4)
 //   delay 0.08 0.3        an echo of the whole effect: delay in seconds, feedback
 //   layer                 starts a voice; the lines after it set its patch (see synth.h), and
 //   at 0.05               when it starts,
@@ -28,7 +28,7 @@ constexpr double FADE_OUT = 0.005;  // every effect ends with this fade, so it n
 }  // namespace
 
 std::vector<float> compileEffect(const std::string& path) {
-    double peakDb = -1, delay = 0, feedback = 0;
+    double peakDb = -4, delay = 0, feedback = 0;
     std::vector<Layer> layers;
     for (const SourceLine& line : readSource(path)) {
         const std::string& key = line.words[0];

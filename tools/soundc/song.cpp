@@ -2,7 +2,7 @@
 //
 //   tempo 120                 beats a minute; a step is a sixteenth note
 //   delay 3 0.3 0.25          the song's echo: delay in steps, feedback, level
-//   level -1.5                peak of the finished track in dBFS
+//   level -4.5                peak of the finished track in dBFS
 //   instrument lead           an instrument; the lines after it set its patch (see synth.h)
 //   kit s snare body          drum lines sound instruments "snare" and "body" for the letter s
 //   pattern verse             a pattern; the lines after it are its parts:
@@ -39,7 +39,7 @@ struct Pattern {
 struct Song {
     double tempo = 120;
     double delaySteps = 0, feedback = 0, delayLevel = 0;
-    double peakDb = -1.5;
+    double peakDb = -4.5;
     std::vector<std::pair<std::string, Patch>> instruments;
     std::map<char, std::vector<size_t>> kit;  // letter: the instruments it sounds
     std::map<std::string, Pattern> patterns;
