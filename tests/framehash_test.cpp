@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CampaignReplay{"seven", "page: ffd3a1ce88c76278 world: 09d0e4dd7230d4ee"},
                     CampaignReplay{"eight", "page: 8691a52ba8b48b15 world: a06b12bce025d732"},
                     CampaignReplay{"nine", "page: 9b0cf49ac410e2d9 world: 6e3eb838be3692b5"},
-                    CampaignReplay{"ten", "page: 03fe7f55ac721def world: a0c87c7c9ab8216c"},
+                    CampaignReplay{"ten", "page: 0fcf650fac69bd01 world: 9cbc9b62531f34fc"},
                     CampaignReplay{"eleven", "page: caae82bb53837274 world: 7bc050731a30b2e0"},
                     CampaignReplay{"twelve", "page: 9d493da732e777a3 world: a440a24ab3c50be0"}),
     [](const testing::TestParamInfo<CampaignReplay>& info) { return std::string(info.param.level); });

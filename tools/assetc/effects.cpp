@@ -1,4 +1,5 @@
-// Effect sprites: the spark, the four blood splats, the glow, the rain, the flames and the level banner.
+// Effect sprites: the spark, the four blood splats, the glow, the rain, the temple's glyph line, the
+// flames and the level banner.
 #include <cmath>
 
 #include "compiler.h"
@@ -88,6 +89,25 @@ Canvas rain(int frame) {
     return c;
 }
 
+// An old glyph line, the mark that holds creatures back: a carved rune every eight pixels down the
+// middle of the cell, dots between them, on the transparent colour; tiles down a barrier of any height.
+Canvas glyphLine() {
+    static const char* const RUNES[4] = {"xxxx..xx.x..xxx", "x.xxxxx.x.x..x.", ".x.x.xxxxx.xx.x", "xx.x.xxx.x.xxx."};
+    Canvas c(32, 32);
+    const uint32_t carved = argb(255, 96, 176, 158), shade = argb(255, 46, 92, 84);
+    for (int r = 0; r < 4; ++r) {
+        const char* rune = RUNES[r];  // three columns, five rows
+        for (int i = 0; rune[i] != '\0'; ++i)
+            if (rune[i] == 'x') {
+                const int x = 14 + i % 3, y = r * 8 + 1 + i / 3;
+                c.set(x, y, carved);
+                if (c.get(x + 1, y) == CLEAR) c.set(x + 1, y, shade);
+            }
+        c.set(15, r * 8 + 7, shade);
+    }
+    return c;
+}
+
 Canvas banner(const ArtLibrary& a) {
     Painter P{a};
     Canvas c(64, 64);
@@ -127,6 +147,10 @@ void buildEffects(Context& ctx) {
                 "rain, frame " + std::to_string(frame + 1) +
                     " of 292..295: falling streaks on the transparent colour; tiles both ways, so one plain "
                     "block of any size carries it");
+    s.group = "Temple glyph line";
+    s.putAt(false, 296, glyphLine(), 0, 0,
+            "glyph line: a carved rune every eight pixels down the middle on the transparent colour; tiles "
+            "down the creature barriers of level ten");
     s.group = "Flames (fixed roles)";
     for (int shape = 0; shape < 2; ++shape)
         for (int size = 0; size < 4; ++size)
