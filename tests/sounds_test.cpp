@@ -11,6 +11,8 @@
 
 #include "run_command.h"
 #include "scratch_dir.h"
+#include "shell/shell.h"
+#include "world/world.h"
 
 namespace {
 
@@ -189,15 +191,13 @@ TEST(Sounds, EverySoundAndSongInTheGameFolderIsCentredAndBelowFullScale) {
         }
     }
     // The loudest effect over the loudest song, at the volumes of the kobla.cfg the game comes
-    // with (sound on its fourth line, music on its fifth, of 128), still stays below full scale.
-    std::vector<std::string> lines;
-    for (std::string text = readFile(GAME + "/kobla.cfg"); !text.empty();) {
-        const size_t end = std::min(text.find('\n'), text.size());
-        lines.push_back(text.substr(0, end));
-        text.erase(0, end + 1);
-    }
-    ASSERT_GE(lines.size(), 5u);
-    const float sound = std::stof(lines[3]) / 128, music = std::stof(lines[4]) / 128;
+    // with (of 128), still stays below full scale.
+    const SETTINGS before = SETTING;
+    readSettings(GAME + "/kobla.cfg");
+    const float sound = float(SETTING.SVOLUME) / 128, music = float(SETTING.MVOLUME) / 128;
+    SETTING = before;
+    EXPECT_GT(sound, 0.0f);
+    EXPECT_GT(music, 0.0f);
     EXPECT_LT(loudestEffect * sound + loudestSong * music, 1.0f)
         << "effect peak " << loudestEffect << " at " << sound << ", song peak " << loudestSong << " at " << music;
 }
