@@ -175,6 +175,18 @@ TEST(Bench, CrowdedLevelCrowdsTheView) {
     EXPECT_LT(BLOCKS[1].YPOS - PLAYER.ORIGIN.Y, 64);
 }
 
+// The stress level step by step: every step's figures, a whole frame that is the game loop's, and
+// a level that does not load refused.
+TEST(Bench, StepsOfTheStressLevel) {
+    const CommandRun run = bench("--quick --steps --frames 20 stress");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* step : {"keys, block collisions, player, camera", "background", "block pass", "particles",
+                             "panel and overlays (flash, banner, fade)", "whole frame"})
+        expectFigures(run.output, step);
+    EXPECT_EQ(run.output.find("differs"), std::string::npos) << run.output;
+    EXPECT_EQ(bench("--quick --steps no-such-level.lvl").status, 1);
+}
+
 TEST(Bench, BadArgumentsAreRefused) {
     for (const char* arguments : {"--frames", "--frames 0 --hash stress", "--hash", "--detail 3", "--bogus", "level.lvl"})
         EXPECT_EQ(bench(arguments).status, 2) << arguments;

@@ -68,7 +68,7 @@ struct Options {
 const char* const USAGE =
     "usage: kobla-bench [--quick] [--blit] [--seed N] [--detail N]\n"
     "       kobla-bench --hash [--seed N] [--detail N] [--frames N] LEVEL|stress|crowded [DEMO]\n"
-    "       kobla-bench --steps [--seed N] [--detail N] [--frames N] LEVEL [DEMO]\n"
+    "       kobla-bench --steps [--seed N] [--detail N] [--frames N] LEVEL|stress|crowded [DEMO]\n"
     "       kobla-bench --stress-level FILE | --crowded-level FILE\n"
     "Run it from the game folder. --hash prints the hashes of the pages shown and of the world left\n"
     "after a replay; 'stress' and 'crowded' name the bench's stress levels with their demos. --steps\n"
@@ -903,22 +903,32 @@ bool demoGiven(const Options& o, Level& level) {
     return false;
 }
 
+// The level named first on the command line: a level file, or 'stress' or 'crowded', the bench's
+// own, then written to a file of the bench's own that `temporary` names for the caller to remove.
+bool namedLevel(const Options& o, Level& level, std::string& temporary) {
+    const std::string& name = o.positional[0];
+    level = {name, name, {}, nullptr};
+    if (name == "stress") level = {"stress", stressPath(), stressDemo(), holdStress};
+    if (name == "crowded") level = {"crowded", stressPath("crowded"), crowdedDemo(), nullptr};
+    if (name == "stress" || name == "crowded") temporary = level.path;
+    if (!demoGiven(o, level)) return false;
+    if (name == "stress" && !writeStressLevel(level.path)) return false;
+    if (name == "crowded" && !writeCrowdedLevel(level.path)) return false;
+    return true;
+}
+
 int runHash(const Options& o) {
-    Level level{o.positional[0], o.positional[0], {}, nullptr};
-    const bool stress = level.path == "stress", crowded = level.path == "crowded";
-    if (stress) level = {"stress", stressPath(), stressDemo(), holdStress};
-    if (crowded) level = {"crowded", stressPath("crowded"), crowdedDemo(), nullptr};
-    if (!demoGiven(o, level)) return 1;
-    if (stress && !writeStressLevel(level.path)) return 1;
-    if (crowded && !writeCrowdedLevel(level.path)) return 1;
+    Level level;
+    std::string temporary;
+    const bool named = namedLevel(o, level, temporary);
     const int64_t frames = o.frames > 0 ? o.frames : 600;
     Hash pages;
-    const bool played = playLevel(level, o.seed, [&](int64_t shown) {
+    const bool played = named && playLevel(level, o.seed, [&](int64_t shown) {
         const Image* page = visiblePage();
         pages.words(page->pixels.data(), page->pixels.size() * 4);
         return shown < frames;
     });
-    if (stress || crowded) fs::remove(level.path);
+    if (!temporary.empty()) fs::remove(temporary);
     if (!played) return 1;
     std::printf("frames: %lld page: %016llx world: %016llx\n", static_cast<long long>(frames),
                 static_cast<unsigned long long>(pages.h), static_cast<unsigned long long>(worldHash()));
@@ -944,15 +954,20 @@ bool benchCrowded(const Options& o, int64_t warmup, int64_t frames) {
 
 // One level with its demo: its frame cost, and its frame step by step.
 int benchSteps(const Options& o, int64_t warmup) {
-    Level level{o.positional[0], o.positional[0], {}, nullptr};
-    if (!demoGiven(o, level)) return 1;
+    Level level;
+    std::string temporary;
+    const bool named = namedLevel(o, level, temporary);
     int64_t played = 0;  // by default the frames of the demo, at most 1000, so that the level is never won
     for (const DemoStep& step : level.demo) played += step.frames;
     const int64_t frames = o.frames > 0 ? o.frames : std::clamp<int64_t>(played - warmup - 1, 1, 1000);
-    printHeading(("frame cost, detail " + std::to_string(o.detail)).c_str(), warmup, frames);
-    printFrameCosts(level.name, timeLevel(level, o.seed, warmup, frames));
-    printBreakdown(level.name + " by step", breakDown(level, o.seed, warmup, frames), warmup, &level, o.seed);
-    return 0;
+    const bool loads = named && loadLevel(level, o.seed);
+    if (loads) {
+        printHeading(("frame cost, detail " + std::to_string(o.detail)).c_str(), warmup, frames);
+        printFrameCosts(level.name, timeLevel(level, o.seed, warmup, frames));
+        printBreakdown(level.name + " by step", breakDown(level, o.seed, warmup, frames), warmup, &level, o.seed);
+    }
+    if (!temporary.empty()) fs::remove(temporary);
+    return loads ? 0 : 1;
 }
 
 }  // namespace
