@@ -96,24 +96,46 @@ TEST_F(Background, WithoutDetailOrPictureTheWholePageIsOneColour) {
     }
 }
 
+// Every pixel of the page, for cameras on either side of the level's origin.
 TEST_F(Background, TileLevelsTileTheSpriteOneToOneWithTheCameraOverTheFill) {
     BACKONEFILE.clear();
     LEVEFFECT = 3;
     BGCOLOUR = TILECOLOUR;
-    struct { int32_t sprite, b, sx, sy; } cases[] = {{600, 64, 10, 5}, {600, 64, 1919, 479}, {40, 32, 33, 0}};
+    struct { int32_t sprite, b, sx, sy; } cases[] = {
+        {600, 64, 10, 5}, {600, 64, 1919, 479}, {40, 32, 33, 0}, {40, 32, -7, -45}, {600, 64, -1, -64}, {600, 64, -65, 63},
+    };
     for (auto c : cases) {
         Image* tile = patternSprite(c.sprite, 0x33);
         setPixel(tile, 1, 1, 0xFFFF00FFu);  // tiles are copied whole, the transparent colour too
         LEVPARAM = c.sprite;
         SCROLL = {c.sx, c.sy};
+        clearPage(0xFFFFFFFFu);
         DRAWBACKGROUND();
-        const int32_t ox = c.sx % c.b, oy = c.sy % c.b;
-        static constexpr int32_t PROBES[][2] = {{0, 0}, {639, 479}, {320, 0}, {0, 479}, {123, 321}};
-        for (const auto& [x, y] : PROBES) {
-            EXPECT_EQ(rgb(x, y), rgbOf(patternPixel((x + ox) % c.b, (y + oy) % c.b, 0x33))) << c.sprite << " at " << x << "," << y;
-        }
-        const int32_t mx = (c.b + 1 - ox) % c.b, my = (c.b + 1 - oy) % c.b;
-        EXPECT_EQ(rgb(mx, my), 0xFF00FFu);
+        const auto along = [&](int32_t v) { return ((v % c.b) + c.b) % c.b; };  // the tile's column or row
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x) {
+                const int32_t tx = along(x + c.sx), ty = along(y + c.sy);
+                const uint32_t expected = tx == 1 && ty == 1 ? 0xFF00FFu : rgbOf(patternPixel(tx, ty, 0x33));
+                ASSERT_EQ(rgb(x, y), expected) << c.sprite << " seen from " << c.sx << "," << c.sy << " at " << x << "," << y;
+            }
+    }
+}
+
+// A tile smaller than its square leaves the fill showing in the gaps between the tiles.
+TEST_F(Background, ATileSmallerThanItsSquareLeavesTheFillBetween) {
+    BACKONEFILE.clear();
+    LEVEFFECT = 3;
+    BGCOLOUR = TILECOLOUR;
+    LEVPARAM = 600;
+    SPRITES[600] = patterned(40, 64, 0x33);
+    SCROLL = {0, 0};
+    clearPage(0xFFFFFFFFu);
+    DRAWBACKGROUND();
+    for (int32_t y : {0, 100, 479}) {
+        EXPECT_EQ(rgb(39, y), rgbOf(patternPixel(39, y % 64, 0x33))) << y;
+        EXPECT_EQ(rgb(40, y), rgbOf(uint32_t(TILECOLOUR))) << y;
+        EXPECT_EQ(rgb(63, y), rgbOf(uint32_t(TILECOLOUR))) << y;
+        EXPECT_EQ(rgb(64, y), rgbOf(patternPixel(0, y % 64, 0x33))) << y;
     }
 }
 

@@ -1,5 +1,6 @@
 // The background behind every game frame: the far and near pictures with their parallax, the keyword
 // colours and tiles, and their preparation when a level loads.
+#include <algorithm>
 #include <cmath>
 
 #include "render/draw.h"
@@ -28,6 +29,24 @@ int32_t fillColour() {
     }
 }
 
+// The %TILE background: the tile repeated from the camera's offset, over whatever lies beneath. A
+// tile that fills its square leaves every page row the same as the row one tile above it, so then
+// only the tiles over the first rows are drawn and those rows are copied on down the page.
+void drawTiles(Image* page, const Image* tile, int32_t b, bool covers) {
+    const int32_t ox = SCROLL.X % b, oy = SCROLL.Y % b;
+    for (int32_t y = -b; y <= SCREEN_HEIGHT + b && (!covers || y - oy < b); y += b) {
+        for (int32_t x = -b; x <= SCREEN_WIDTH + b; x += b) blit(page, x - ox, y - oy, tile, BlitMode::Copy);
+    }
+    if (!covers) return;
+    uint32_t* pixels = page->pixels.data();
+    const size_t row = size_t(page->width);
+    for (size_t done = size_t(b); done < size_t(page->height);) {  // each copy doubles the rows done
+        const size_t rows = std::min(done, size_t(page->height) - done);
+        std::copy_n(pixels, rows * row, pixels + done * row);
+        done += rows;
+    }
+}
+
 }  // namespace
 
 void buildBackground() {
@@ -44,9 +63,16 @@ void buildBackground() {
 
 void DRAWBACKGROUND() {
     Image* page = workPage();
+    const Image* tile = LEVEFFECT == 3 ? spriteAt(LEVPARAM) : nullptr;
+    const int32_t b = LEVPARAM >= 512 ? 64 : 32;
+    // whole tiles copied over the page leave nothing of what lies beneath them
+    const bool covered = tile && tile->width == b && tile->height == b && page->width == SCREEN_WIDTH &&
+                         page->height == SCREEN_HEIGHT;
     const bool pictures = SETTING.BGDETAIL != 0 && !BACKONEFILE.empty();
     const int32_t sx = CINT(std::fabs(SCROLL.X / 4.0L)) % 640;
-    if (!pictures) {
+    if (covered) {
+        // drawn over whole by the tiles below
+    } else if (!pictures) {
         fillBox(page, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, static_cast<uint32_t>(BGCOLOUR));
     } else if (SETTING.BGDETAIL > 1 && LEVEFFECT == 0) {
         // A camera shaken past the left edge gives a negative offset: the near picture's rectangle then
@@ -56,12 +82,5 @@ void DRAWBACKGROUND() {
     } else {
         blit(page, 0, 0, BACKGROUNDSRC, sx, 0, sx + 639, 479, BlitMode::Copy);
     }
-    if (LEVEFFECT == 3) {
-        const Image* tile = spriteAt(LEVPARAM);
-        const int32_t b = LEVPARAM >= 512 ? 64 : 32;
-        const int32_t ox = SCROLL.X % b, oy = SCROLL.Y % b;
-        for (int32_t y = -b; y <= SCREEN_HEIGHT + b; y += b) {
-            for (int32_t x = -b; x <= SCREEN_WIDTH + b; x += b) blit(page, x - ox, y - oy, tile, BlitMode::Copy);
-        }
-    }
+    if (LEVEFFECT == 3) drawTiles(page, tile, b, covered);
 }
