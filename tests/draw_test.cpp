@@ -242,10 +242,11 @@ TEST_P(BlitLoops, BlitsKeepingToTheOpaqueRowsLeaveWhatTheWholeBlitsLeave) {
     EXPECT_EQ(untouched.pixels, target.pixels);
 }
 
+// The page's pixels in one run, the last few after the groups of eight.
 TEST_P(BlitLoops, DarkeningIsTheBlitOfABlackPicture) {
-    const Image black = makeImage(40, 6, 0);
-    for (int32_t alpha : {1, 100, 127, 128, 129, 255, 256, 300, -1, 0}) {
-        Image expected = inRuns(40, 6, 8), result = expected;
+    const Image black = makeImage(37, 6, 0);
+    for (int32_t alpha : {1, 2, 100, 127, 128, 129, 200, 254, 255, 256, 300, -1, 0}) {
+        Image expected = inRuns(37, 6, 8), result = expected;
         blit(&expected, 0, 0, &black, BlitMode::AlphaBlend, alpha);
         darken(&result, alpha);
         EXPECT_EQ(result.pixels, expected.pixels) << "alpha " << alpha;

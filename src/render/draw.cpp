@@ -319,6 +319,23 @@ __attribute__((target("avx2"))) void addPartAvx2(uint32_t* dst, int64_t dstPitch
     }
 }
 
+// darken's loop for processors with AVX2, over a run of pixels: AlphaBlend's mix with black, d * g / 256
+// in every channel for g = 256 - f. Each channel is widened into the high byte of 16 bits, so that the
+// high half of its product with g is the darkened channel.
+__attribute__((target("avx2"))) void darkenAvx2(uint32_t* pixels, int64_t count, uint32_t f) {
+    const __m256i weight = _mm256_set1_epi16(int16_t(256 - f));
+    const __m256i zero = _mm256_setzero_si256();
+    int64_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(pixels + i);
+        const __m256i d = _mm256_loadu_si256(at);
+        const __m256i low = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, d), weight);
+        const __m256i high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, d), weight);
+        _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
+    }
+    for (; i < count; ++i) pixels[i] = AlphaBlendOp{f}(uint32_t(0), pixels[i]);
+}
+
 // Copy's loop for processors with AVX-512: sixty-four bytes at a time and the rest of the row
 // under a mask. On small sprites it keeps up with memcpy, where eight pixels at a time fall behind.
 __attribute__((target("avx512f"))) void copyAvx512(uint32_t* dst, int64_t dstPitch, const uint32_t* src,
@@ -680,10 +697,13 @@ void blitCopyThenAlpha(Image* target, const Image* under, int32_t ux1, int32_t u
 
 void darken(Image* target, int32_t alpha) {
     if (!target || alpha == 0) return;  // as the blit: only 0 draws nothing
+    const auto f = uint32_t((alpha & 255) + 1);
+#if defined(__x86_64__)
+    if (useAvx2) return darkenAvx2(target->pixels.data(), int64_t(target->pixels.size()), f);
+#endif
     static std::vector<uint32_t> black;  // one row, read again for every row
     if (black.size() < size_t(target->width)) black.assign(size_t(target->width), 0);
-    alphaBlend(target->pixels.data(), target->width, black.data(), 0, target->width, target->height,
-               uint32_t((alpha & 255) + 1));
+    alphaBlend(target->pixels.data(), target->width, black.data(), 0, target->width, target->height, f);
 }
 
 // ---------------------------------------------------------------------------------------------
