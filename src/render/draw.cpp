@@ -232,42 +232,37 @@ __attribute__((target("avx2"))) void alphaBlendAvx2(uint32_t* dst, int64_t dstPi
     }
 }
 
-// AlphaPerPixel's own loop for processors with AVX2, the same multiply-and-add as alphaBlendAvx2's
-// with each pixel's weights p and 256 - p spread over its four channels. A weight of 256 is no byte:
-// pixels of alpha 0 keep their under pixel, and eight of them together are passed over (or only
-// copied, when the under pixels are another picture's).
+// AlphaPerPixel's own loop for processors with AVX2: mix() eight pixels at a time, red with blue and
+// alpha with green in 16-bit lanes, each pixel's weight p spread over its two lanes straight from its
+// alpha byte. A weight of 0 gives the under pixel (256 * d / 256); eight of them together are passed
+// over (or only copied, when the under pixels are another picture's).
 __attribute__((target("avx2"))) void alphaPerPixelAvx2(uint32_t* dst, int64_t dstPitch, const uint32_t* src,
                                                      int64_t srcPitch, const uint32_t* under, int64_t underPitch,
                                                      int64_t w, int64_t h) {
-    const __m256i half = _mm256_set1_epi8(char(0x80));
-    const __m256i lowPixels = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,  //
-                                               0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
-    const __m256i highPixels = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,  //
-                                                8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
-    const __m256i rgb = _mm256_set1_epi32(0xFFFFFF), full = _mm256_set1_epi32(256);
+    const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,  //
+                                            3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    const __m256i lowBytes = _mm256_set1_epi16(0x00FF), highBytes = _mm256_set1_epi16(int16_t(0xFF00));
+    const __m256i full = _mm256_set1_epi16(256), alphaBytes = _mm256_set1_epi32(int32_t(0xFF000000));
     const bool inPlace = under == dst;
     for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch, under += underPitch) {
         int64_t x = 0;
         for (; x + 8 <= w; x += 8) {
             const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
-            const __m256i p = _mm256_srli_epi32(s, 24);
-            const __m256i none = _mm256_cmpeq_epi32(p, _mm256_setzero_si256());
-            const auto* at = reinterpret_cast<const __m256i*>(under + x);
-            if (_mm256_movemask_epi8(none) == -1) {
-                if (!inPlace) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_loadu_si256(at));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + x));
+            if (_mm256_testz_si256(s, alphaBytes)) {
+                if (!inPlace) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), d);
                 continue;
             }
-            const __m256i d = _mm256_loadu_si256(at);
-            const __m256i weights = _mm256_or_si256(p, _mm256_slli_epi32(_mm256_sub_epi32(full, p), 8));
-            const __m256i sc = _mm256_xor_si256(s, half), dc = _mm256_xor_si256(d, half);
-            const __m256i low = _mm256_srai_epi16(
-                _mm256_maddubs_epi16(_mm256_shuffle_epi8(weights, lowPixels), _mm256_unpacklo_epi8(sc, dc)), 8);
-            const __m256i high = _mm256_srai_epi16(
-                _mm256_maddubs_epi16(_mm256_shuffle_epi8(weights, highPixels), _mm256_unpackhi_epi8(sc, dc)), 8);
-            const __m256i mixed = _mm256_xor_si256(_mm256_packs_epi16(low, high), half);
+            const __m256i p = _mm256_shuffle_epi8(s, spread), g = _mm256_sub_epi16(full, p);
+            const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, lowBytes), p),
+                                                                  _mm256_mullo_epi16(_mm256_and_si256(d, lowBytes), g)),
+                                                 8);
+            const __m256i ag = _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), p),
+                                                                 _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), g)),
+                                                highBytes);
             // the blend sets the colour; the alpha byte stays the under pixel's
-            const __m256i out = _mm256_or_si256(_mm256_and_si256(mixed, rgb), _mm256_andnot_si256(rgb, d));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_blendv_epi8(out, d, none));
+            const __m256i out = _mm256_blendv_epi8(_mm256_or_si256(rb, ag), d, alphaBytes);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), out);
         }
         for (; x < w; ++x) dst[x] = AlphaPerPixelOp{}(src[x], under[x]);
     }
