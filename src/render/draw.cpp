@@ -745,7 +745,7 @@ void drawBox(Image* target, double x1, double y1, double x2, double y2, uint32_t
     vline(target, bx, ay, by, colour);
 }
 
-void fillBox(Image* target, double x1, double y1, double x2, double y2, uint32_t colour) {
+WITH_AVX2_BUILD void fillBox(Image* target, double x1, double y1, double x2, double y2, uint32_t colour) {
     if (!target) return;
     int64_t ax = roundCoord(x1), ay = roundCoord(y1), bx = roundCoord(x2), by = roundCoord(y2);
     if (ax > bx) std::swap(ax, bx);
