@@ -17,6 +17,7 @@ protected:
         BACKGROUNDSRC = image(1280, 480, 0);
         for (int32_t x = 0; x < 1280; ++x) fillBox(BACKGROUNDSRC, x, 0, x, 479, column(x));
         BACKGROUNDDOS = image(2560, 480, 0x00000000u);  // near picture wholly see-through
+        findNearRuns();
         BACKONEFILE = "far.bmp";
         BACKTWOFILE = "near.bmp";
     }
@@ -43,6 +44,7 @@ TEST_F(Background, TheNearLayerScrollsAtHalfTheCameraPlusItsDrift) {
         fillBox(BACKGROUNDDOS, 0, 0, 2559, 479, 0x00000000u);
         // one opaque marker column, 10 columns right of where the view should start
         fillBox(BACKGROUNDDOS, c.from + 10, 0, c.from + 10, 479, 0xFFFFFFFFu);
+        findNearRuns();
         SCROLL.X = c.scroll;
         INTERVALE = c.intervale;
         WINDYBG = c.windy;
@@ -58,6 +60,7 @@ TEST_F(Background, ACameraLeftOfTheLevelCutsTheNearLayerAtItsLeftEdge) {
     fillBox(BACKGROUNDDOS, 0, 0, 2559, 479, 0xFFFFFFFFu);
     fillBox(BACKGROUNDDOS, 0, 0, 0, 479, 0x00FFFFFFu);
     fillBox(BACKGROUNDDOS, 1280, 0, 1280, 479, 0x00FFFFFFu);
+    findNearRuns();
     SCROLL.X = -20;  // the far layer from column 5, the near one from -10 MOD 1280 = -10, cut to column 0
     DRAWBACKGROUND();
     for (int32_t y : {0, 479}) {
@@ -70,6 +73,7 @@ TEST_F(Background, ACameraLeftOfTheLevelCutsTheNearLayerAtItsLeftEdge) {
 
 TEST_F(Background, TheNearLayerNeedsFullDetailAPictureLevelAndAFarPicture) {
     fillBox(BACKGROUNDDOS, 0, 0, 2559, 479, 0xFFFFFFFFu);
+    findNearRuns();
     struct { int32_t detail, effect; const char* far; bool near; } cases[] = {
         {2, 0, "far.bmp", true}, {1, 0, "far.bmp", false}, {0, 0, "far.bmp", false},
         {2, 1, "far.bmp", false}, {2, 0, "", false},

@@ -253,26 +253,75 @@ TEST_P(BlitLoops, DarkeningIsTheBlitOfABlackPicture) {
     }
 }
 
-// The background's one pass: a copied picture and a blended one over it, against the two blits.
+// A near picture as the backgrounds have them: in each row stretches of alpha 0 long and short
+// (down to none between two runs) and runs of every alpha long and short (down to one pixel), at
+// the row's ends and cut by the clips anywhere.
+Image inAlphaRuns(int32_t w, int32_t h, uint32_t seed) {
+    Image image = makeImage(w, h, 0);
+    uint32_t state = seed;
+    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    static constexpr int32_t CLEAR[] = {0, 1, 7, 8, 31, 32, 33, 40, 70}, SHOWN[] = {1, 2, 7, 8, 9, 15, 16, 30};
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w;) {
+            x += CLEAR[next() % 9];  // alpha 0, colours of any kind
+            for (int32_t end = std::min(w, x + SHOWN[next() % 8]); x < end; ++x)
+                image.pixels[size_t(y * w + x)] = next() | (next() % 4 == 0 ? 0xFF000000u : 0x01000000u);
+        }
+    for (uint32_t& p : image.pixels)
+        if ((p >> 24) == 0) p = next() & 0x00FFFFFF;
+    return image;
+}
+
+// The background's one pass: a copied picture and a blended one over it, against the two blits;
+// so with the blended picture's runs, in rows of every width from the loops' eight up.
 TEST_P(BlitLoops, CopyThenAlphaLeavesWhatTheTwoBlitsLeave) {
-    const Image under = inRuns(70, 9, 3), over = inRuns(90, 8, 4);
-    struct Case { int32_t ux1, uy1, ux2, uy2, ox1, oy1, ox2, oy2; const char* what; } cases[] = {
-        {0, 0, 39, 5, 0, 0, 39, 5, "the same size as the target"},
-        {5, 1, 44, 6, 17, 2, 56, 7, "both from inside their pictures"},
-        {0, 0, 39, 5, -11, 0, 28, 5, "the blended one cut at its left edge"},
-        {0, 0, 39, 5, 60, 0, 99, 5, "the blended one cut at its right edge"},
-        {0, 0, 39, 5, 0, 0, 39, 2, "the blended one shorter"},
-        {0, 0, 39, 5, -50, 0, -41, 5, "the blended one wholly cut off"},
-        {40, 0, 79, 5, 0, 0, 39, 5, "the copied one narrower: two blits"},
-        {0, 5, 39, 9, 0, 0, 39, 5, "the copied one shorter: two blits"},
-    };
-    for (const Case& c : cases) {
-        Image expected = inRuns(40, 6, 8), result = expected;
-        blit(&expected, 0, 0, &under, c.ux1, c.uy1, c.ux2, c.uy2, BlitMode::Copy);
-        blit(&expected, 0, 0, &over, c.ox1, c.oy1, c.ox2, c.oy2, BlitMode::AlphaPerPixel);
-        blitCopyThenAlpha(&result, &under, c.ux1, c.uy1, c.ux2, c.uy2, &over, c.ox1, c.oy1, c.ox2, c.oy2);
-        EXPECT_EQ(result.pixels, expected.pixels) << c.what;
+    const Image under = inRuns(70, 9, 3);
+    for (const Image& over : {inRuns(90, 8, 4), inAlphaRuns(300, 8, 5)}) {
+        AlphaRuns runs;
+        findAlphaRuns(&over, runs);
+        struct Case { int32_t ux1, uy1, ux2, uy2, ox1, oy1, ox2, oy2; const char* what; } cases[] = {
+            {0, 0, 39, 5, 0, 0, 39, 5, "the same size as the target"},
+            {5, 1, 44, 6, 17, 2, 56, 7, "both from inside their pictures"},
+            {0, 0, 39, 5, -11, 0, 28, 5, "the blended one cut at its left edge"},
+            {0, 0, 39, 5, 60, 0, 99, 5, "the blended one cut at its right edge"},
+            {0, 0, 39, 5, 0, 0, 39, 2, "the blended one shorter"},
+            {0, 0, 39, 5, -50, 0, -41, 5, "the blended one wholly cut off"},
+            {40, 0, 79, 5, 0, 0, 39, 5, "the copied one narrower: two blits"},
+            {0, 5, 39, 9, 0, 0, 39, 5, "the copied one shorter: two blits"},
+            {0, 0, 39, 5, 33, 0, 39, 5, "the blended one seven wide"},
+            {0, 0, 39, 5, 31, 1, 38, 6, "the blended one eight wide"},
+        };
+        for (const Case& c : cases)
+            for (int32_t shift = 0; shift < 260; shift += shift < 20 ? 1 : 23) {  // the blended one moved along
+                if (shift > 0 && c.ox1 + shift > over.width) break;
+                Image expected = inRuns(40, 6, 8), result = expected, kept = expected;
+                blit(&expected, 0, 0, &under, c.ux1, c.uy1, c.ux2, c.uy2, BlitMode::Copy);
+                blit(&expected, 0, 0, &over, c.ox1 + shift, c.oy1, c.ox2 + shift, c.oy2, BlitMode::AlphaPerPixel);
+                blitCopyThenAlpha(&result, &under, c.ux1, c.uy1, c.ux2, c.uy2, &over, c.ox1 + shift, c.oy1,
+                                  c.ox2 + shift, c.oy2);
+                ASSERT_EQ(result.pixels, expected.pixels) << c.what << ", moved " << shift;
+                blitCopyThenAlpha(&kept, &under, c.ux1, c.uy1, c.ux2, c.uy2, &over, c.ox1 + shift, c.oy1,
+                                  c.ox2 + shift, c.oy2, &runs);
+                ASSERT_EQ(kept.pixels, expected.pixels) << c.what << ", moved " << shift << ", keeping to the runs";
+            }
     }
+}
+
+// Runs from the first pixel of alpha above 0 to the last, joined across fewer than 32 of alpha 0;
+// a row of none has none.
+TEST(AlphaRunsOfAPicture, JoinAcrossShortGapsAndKeepLongOnesApart) {
+    Image picture = makeImage(120, 3, 0x00FFFFFFu);
+    // row 0: 4 and then 31 pixels of alpha 0 are joined over, the 32 before 71 and the 47 before 119 are not
+    for (int32_t x : {0, 5, 37, 38, 71, 119}) picture.pixels[size_t(x)] = 0x01000000u;
+    for (int32_t x = 10; x < 20; ++x) picture.pixels[size_t(120 * 2 + x)] = 0xFF123456u;  // row 2
+    AlphaRuns runs;
+    findAlphaRuns(&picture, runs);
+    ASSERT_EQ(runs.rowStart, (std::vector<uint32_t>{0, 3, 3, 4}));
+    EXPECT_EQ(runs.from, (std::vector<int32_t>{0, 71, 119, 10}));
+    EXPECT_EQ(runs.to, (std::vector<int32_t>{39, 72, 120, 20}));
+    AlphaRuns none;
+    findAlphaRuns(nullptr, none);
+    EXPECT_EQ(none.rowStart, std::vector<uint32_t>{0});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 
 namespace {
 
+AlphaRuns nearRuns;  // where the near picture shows, found whenever it is built
+
 // Repeats the left half of a picture in its right half, so that it wraps without a seam.
 void mirrorHalf(Image* picture, int32_t half) {
     BACKGROUNDTMP = createImage(half, 480);
@@ -59,7 +61,10 @@ void buildBackground() {
     } else if (LEVEFFECT == 2) {
         fillBox(BACKGROUNDDOS, 0, 0, 639, 479, 0);  // the darkness mask
     }
+    findNearRuns();
 }
+
+void findNearRuns() { findAlphaRuns(BACKGROUNDDOS, nearRuns); }
 
 void DRAWBACKGROUND() {
     Image* page = workPage();
@@ -78,7 +83,7 @@ void DRAWBACKGROUND() {
         // A camera shaken past the left edge gives a negative offset: the near picture's rectangle then
         // starts left of it, is cut at its edge, and leaves the rightmost columns to the far layer.
         const int32_t nx = CINT(SCROLL.X / 2.0L + static_cast<long double>(INTERVALE) * WINDYBG) % 1280;
-        blitCopyThenAlpha(page, BACKGROUNDSRC, sx, 0, sx + 639, 479, BACKGROUNDDOS, nx, 0, nx + 639, 479);
+        blitCopyThenAlpha(page, BACKGROUNDSRC, sx, 0, sx + 639, 479, BACKGROUNDDOS, nx, 0, nx + 639, 479, &nearRuns);
     } else {
         blit(page, 0, 0, BACKGROUNDSRC, sx, 0, sx + 639, 479, BlitMode::Copy);
     }

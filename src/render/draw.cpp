@@ -232,17 +232,30 @@ __attribute__((target("avx2"))) void alphaBlendAvx2(uint32_t* dst, int64_t dstPi
     }
 }
 
-// AlphaPerPixel's own loop for processors with AVX2: mix() eight pixels at a time, red with blue and
+// AlphaPerPixel's blend for processors with AVX2: mix() eight pixels at a time, red with blue and
 // alpha with green in 16-bit lanes, each pixel's weight p spread over its two lanes straight from its
-// alpha byte. A weight of 0 gives the under pixel (256 * d / 256); eight of them together are passed
-// over (or only copied, when the under pixels are another picture's).
-__attribute__((target("avx2"))) void alphaPerPixelAvx2(uint32_t* dst, int64_t dstPitch, const uint32_t* src,
-                                                     int64_t srcPitch, const uint32_t* under, int64_t underPitch,
-                                                     int64_t w, int64_t h) {
+// alpha byte. A weight of 0 gives the under pixel (256 * d / 256).
+__attribute__((target("avx2"))) INTO_CALLER __m256i blendPerPixelAvx2(__m256i s, __m256i d) {
     const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,  //
                                             3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
     const __m256i lowBytes = _mm256_set1_epi16(0x00FF), highBytes = _mm256_set1_epi16(int16_t(0xFF00));
-    const __m256i full = _mm256_set1_epi16(256), alphaBytes = _mm256_set1_epi32(int32_t(0xFF000000));
+    const __m256i p = _mm256_shuffle_epi8(s, spread), g = _mm256_sub_epi16(_mm256_set1_epi16(256), p);
+    const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, lowBytes), p),
+                                                          _mm256_mullo_epi16(_mm256_and_si256(d, lowBytes), g)),
+                                         8);
+    const __m256i ag = _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), p),
+                                                         _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), g)),
+                                        highBytes);
+    // the blend sets the colour; the alpha byte stays the under pixel's
+    return _mm256_blendv_epi8(_mm256_or_si256(rb, ag), d, _mm256_set1_epi32(int32_t(0xFF000000)));
+}
+
+// AlphaPerPixel's own loop for processors with AVX2; eight pixels of alpha 0 together are passed over
+// (or only copied, when the under pixels are another picture's).
+__attribute__((target("avx2"))) void alphaPerPixelAvx2(uint32_t* dst, int64_t dstPitch, const uint32_t* src,
+                                                     int64_t srcPitch, const uint32_t* under, int64_t underPitch,
+                                                     int64_t w, int64_t h) {
+    const __m256i alphaBytes = _mm256_set1_epi32(int32_t(0xFF000000));
     const bool inPlace = under == dst;
     for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch, under += underPitch) {
         int64_t x = 0;
@@ -253,18 +266,61 @@ __attribute__((target("avx2"))) void alphaPerPixelAvx2(uint32_t* dst, int64_t ds
                 if (!inPlace) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), d);
                 continue;
             }
-            const __m256i p = _mm256_shuffle_epi8(s, spread), g = _mm256_sub_epi16(full, p);
-            const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, lowBytes), p),
-                                                                  _mm256_mullo_epi16(_mm256_and_si256(d, lowBytes), g)),
-                                                 8);
-            const __m256i ag = _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), p),
-                                                                 _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), g)),
-                                                highBytes);
-            // the blend sets the colour; the alpha byte stays the under pixel's
-            const __m256i out = _mm256_blendv_epi8(_mm256_or_si256(rb, ag), d, alphaBytes);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), out);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), blendPerPixelAvx2(s, d));
         }
         for (; x < w; ++x) dst[x] = AlphaPerPixelOp{}(src[x], under[x]);
+    }
+}
+
+// blitCopyThenAlpha's rows on processors with AVX2, keeping to over's runs: under's pixels copied
+// between them, the two blended within. Every pixel is worked out from the two pictures alone, never
+// from the target, so a group of eight that would run past the end of its stretch is moved back to
+// end with it, working out some pixels again to the same values; and a run shorter than eight is
+// blended as the eight from its start (or the row's last eight), a blend that leaves pixels of alpha
+// 0 as the copy does. Rows narrower than eight take the common loop.
+__attribute__((target("avx2"))) INTO_CALLER void copyStretchAvx2(uint32_t* dst, const uint32_t* under, int64_t a,
+                                                              int64_t b) {
+    if (b - a < 8) {
+        std::copy(under + a, under + b, dst + a);
+        return;
+    }
+    for (int64_t x = a; x < b; x += 8) {
+        const int64_t at = std::min(x, b - 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + at),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + at)));
+    }
+}
+
+__attribute__((target("avx2"))) INTO_CALLER void blendStretchAvx2(uint32_t* dst, const uint32_t* over,
+                                                               const uint32_t* under, int64_t a, int64_t b,
+                                                               int64_t w) {
+    if (b - a < 8) {
+        a = std::min(a, w - 8);
+        b = a + 8;
+    }
+    for (int64_t x = a; x < b; x += 8) {
+        const int64_t at = std::min(x, b - 8);
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(over + at));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + at));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + at), blendPerPixelAvx2(s, d));
+    }
+}
+
+__attribute__((target("avx2"))) void copyThenAlphaRunsAvx2(uint32_t* dst, int64_t dstPitch, const uint32_t* over,
+                                                         int64_t overPitch, const uint32_t* under,
+                                                         int64_t underPitch, int64_t w, int64_t h,
+                                                         const AlphaRuns& runs, int64_t ox, int64_t oy) {
+    for (int64_t y = 0; y < h; ++y, dst += dstPitch, over += overPitch, under += underPitch) {
+        int64_t done = 0;
+        for (uint32_t k = runs.rowStart[size_t(oy + y)]; k < runs.rowStart[size_t(oy + y) + 1]; ++k) {
+            const int64_t a = std::max<int64_t>(runs.from[k] - ox, 0), b = std::min<int64_t>(runs.to[k] - ox, w);
+            if (b <= 0) continue;
+            if (a >= w) break;
+            copyStretchAvx2(dst, under, done, a);
+            blendStretchAvx2(dst, over, under, a, b, w);
+            done = b;
+        }
+        copyStretchAvx2(dst, under, done, w);
     }
 }
 
@@ -674,8 +730,34 @@ void blit(Image* target, double x, double y, const AdditivePart& part) {
     addPart(c.dst, c.dstPitch, part.part + c.sy * source->width + c.sx, source->width, c.w, c.h, opaque);
 }
 
+void findAlphaRuns(const Image* image, AlphaRuns& runs) {
+    runs.image = image;
+    runs.width = image ? image->width : 0;
+    runs.height = image ? image->height : 0;
+    runs.rowStart.assign(size_t(runs.height) + 1, 0);
+    runs.from.clear();
+    runs.to.clear();
+    for (int32_t y = 0; y < runs.height; ++y) {
+        const uint32_t* row = image->pixels.data() + size_t(y) * size_t(runs.width);
+        const size_t first = runs.from.size();
+        for (int32_t x = 0; x < runs.width;) {
+            if ((row[x] >> 24) == 0) { ++x; continue; }
+            const int32_t start = x;
+            while (x < runs.width && (row[x] >> 24) != 0) ++x;
+            if (runs.from.size() > first && start - runs.to.back() < ALPHA_RUN_GAP) {
+                runs.to.back() = x;
+            } else {
+                runs.from.push_back(start);
+                runs.to.push_back(x);
+            }
+        }
+        runs.rowStart[size_t(y) + 1] = uint32_t(runs.from.size());
+    }
+}
+
 void blitCopyThenAlpha(Image* target, const Image* under, int32_t ux1, int32_t uy1, int32_t ux2, int32_t uy2,
-                       const Image* over, int32_t ox1, int32_t oy1, int32_t ox2, int32_t oy2) {
+                       const Image* over, int32_t ox1, int32_t oy1, int32_t ox2, int32_t oy2,
+                       const AlphaRuns* overRuns) {
     if (!target || !under || !over) return;
     const Clipped u = under == target ? Clipped{} : clip(target, 0, 0, under, ux1, uy1, ux2, uy2);
     const Clipped o = over == target ? Clipped{} : clip(target, 0, 0, over, ox1, oy1, ox2, oy2);
@@ -685,7 +767,14 @@ void blitCopyThenAlpha(Image* target, const Image* under, int32_t ux1, int32_t u
         return;
     }
     // Both start at the target's top-left pixel: the blended rectangle, then the rest of the copied one.
-    alphaPerPixel(u.dst, u.dstPitch, o.src, o.srcPitch, u.src, u.srcPitch, o.w, o.h);
+    [[maybe_unused]] const bool runsTrue =
+        overRuns && overRuns->image == over && overRuns->width == over->width && overRuns->height == over->height;
+#if defined(__x86_64__)
+    if (useAvx2 && runsTrue && o.w >= 8)
+        copyThenAlphaRunsAvx2(u.dst, u.dstPitch, o.src, o.srcPitch, u.src, u.srcPitch, o.w, o.h, *overRuns, o.sx, o.sy);
+    else
+#endif
+        alphaPerPixel(u.dst, u.dstPitch, o.src, o.srcPitch, u.src, u.srcPitch, o.w, o.h);
     copy(u.dst + o.w, u.dstPitch, u.src + o.w, u.srcPitch, u.w - o.w, o.h);
     copy(u.dst + o.h * u.dstPitch, u.dstPitch, u.src + o.h * u.srcPitch, u.srcPitch, u.w, u.h - o.h);
 }

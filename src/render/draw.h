@@ -88,10 +88,24 @@ void findAdditivePart(const OpaqueRows& rows, int32_t alpha, uint32_t* part, Add
 // The same pixels as blit(target, x, y, rows.image, BlitMode::Additive, alpha) while the part and its
 // rows are true to the image.
 void blit(Image* target, double x, double y, const AdditivePart& part);
+// Where the rows of a picture have pixels of alpha above 0: in each row, runs of columns from such a
+// pixel to such a pixel, joined across fewer than ALPHA_RUN_GAP pixels of alpha 0 (so that between
+// two runs lie at least that many, all of alpha 0). Found once for a picture that does not change,
+// they let its AlphaPerPixel blends pass over the rest without reading it.
+constexpr int32_t ALPHA_RUN_GAP = 32;
+struct AlphaRuns {
+    const Image* image = nullptr;
+    int32_t width = 0, height = 0;      // the image's when they were found
+    std::vector<uint32_t> rowStart;     // row y's runs are runs[rowStart[y]] up to runs[rowStart[y + 1]]
+    std::vector<int32_t> from, to;      // each run's first column and the column after its last
+};
+void findAlphaRuns(const Image* image, AlphaRuns& runs);
 // The same pixels as the Copy blit of under's rectangle at (0, 0) followed by the AlphaPerPixel blit
-// of over's rectangle at (0, 0), each target pixel written once where the two overlap.
+// of over's rectangle at (0, 0), each target pixel written once where the two overlap. With over's
+// runs (true to it), only the pixels within them are read from it.
 void blitCopyThenAlpha(Image* target, const Image* under, int32_t ux1, int32_t uy1, int32_t ux2, int32_t uy2,
-                       const Image* over, int32_t ox1, int32_t oy1, int32_t ox2, int32_t oy2);
+                       const Image* over, int32_t ox1, int32_t oy1, int32_t ox2, int32_t oy2,
+                       const AlphaRuns* overRuns = nullptr);
 // The same pixels as an AlphaBlend blit of a black picture over all of target, without reading one.
 void darken(Image* target, int32_t alpha);
 // true: blits use only the loops the compiler builds from the pixel formulas, not those written by

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 void buildBackground();      // at level load: far and near layers, BGCOLOUR, the %DARK mask
+void findNearRuns();         // where the near picture shows, again after it has changed (the build does)
 void DRAWBACKGROUND();
 void DRAWFOREGROUND();       // blocks, creatures, player, particles, effects, panel, banner, fade
 void VISEFFECT(int32_t WHOM);
