@@ -1,6 +1,7 @@
 // The background: far and near layers with their parallax and drift, the colour fill, tiles, the build.
 #include <filesystem>
 
+#include "loop_world.h"
 #include "platform/headless.h"
 #include "render/layers.h"
 #include "render/render.h"
@@ -85,6 +86,46 @@ TEST_F(Background, TheNearLayerNeedsFullDetailAPictureLevelAndAFarPicture) {
         BGCOLOUR = int32_t(0xFF102030u);
         DRAWBACKGROUND();
         EXPECT_EQ(rgb(100, 100) == 0xFEFEFEu, c.near) << c.detail << " " << c.effect << " " << c.far;
+    }
+}
+
+// Opaque blocks leave their cells of the pictures undrawn, and the block pass paints over them
+// whole: the frame is the one that the whole pictures give. A lift, which moves after the
+// background, and a see-through block leave the pictures drawn beneath them.
+TEST_F(Background, TheBlockPassPaintsOverWhatOpaqueBlocksHide) {
+    for (int32_t x = 0; x < 2560; ++x)  // near picture: stretches of alpha 0, partial and whole alpha
+        fillBox(BACKGROUNDDOS, x, 0, x, 479, (x / 50 % 3 == 0 ? 0u : uint32_t(x * 37 % 256) << 24) | 0x336699u);
+    findNearRuns();
+    patternSprite(10, 0x0A);
+    setPixel(patternSprite(11, 0x0B), 5, 5, 0xFFFF00FFu);
+    const auto add = [](int32_t x, int32_t y, int32_t w, int32_t h, int32_t sprite, int32_t effect) {
+        const int32_t n = addBlock(x, y, w, h, 1, effect);
+        BLOCKS[n].SPR[0] = sprite;
+        return n;
+    };
+    NUMBLOCKS = 0;
+    add(100, 40, 96, 64, 10, 0);     // opaque
+    add(13, 300, 50, 45, 10, 0);     // opaque, cut tiles
+    add(600, 400, 100, 100, 10, 0);  // opaque, past the view's corner
+    add(300, 100, 64, 64, 11, 0);    // see-through
+    const int32_t lift = add(400, 200, 64, 32, 10, 19);
+    for (int32_t scroll : {0, 40, 333}) {
+        SCROLL = {scroll, scroll / 4};
+        const int32_t blocks = NUMBLOCKS;
+        NUMBLOCKS = 0;
+        DRAWBACKGROUND();
+        const Image whole = *page;
+        NUMBLOCKS = blocks;
+        blockPass();
+        const Image expected = *page;
+        clearPage(0xFF0000FFu);
+        DRAWBACKGROUND();
+        const int32_t lx = int32_t(BLOCKS[lift].XPOS) - SCROLL.X, ly = int32_t(BLOCKS[lift].YPOS) - SCROLL.Y;
+        for (int32_t y = std::max(ly, 0); y < ly + 32; ++y)
+            for (int32_t x = std::max(lx, 0); x < std::min(lx + 64, 640); ++x)
+                ASSERT_EQ(readPixel(page, x, y), readPixel(&whole, x, y)) << "under the lift at " << x << "," << y;
+        blockPass();
+        EXPECT_EQ(page->pixels, expected.pixels) << "seen from " << scroll;
     }
 }
 

@@ -292,18 +292,20 @@ TEST_P(BlitLoops, CopyThenAlphaLeavesWhatTheTwoBlitsLeave) {
             {0, 0, 39, 5, 31, 1, 38, 6, "the blended one eight wide"},
         };
         for (const Case& c : cases)
-            for (int32_t shift = 0; shift < 260; shift += shift < 20 ? 1 : 23) {  // the blended one moved along
-                if (shift > 0 && c.ox1 + shift > over.width) break;
-                Image expected = inRuns(40, 6, 8), result = expected, kept = expected;
-                blit(&expected, 0, 0, &under, c.ux1, c.uy1, c.ux2, c.uy2, BlitMode::Copy);
-                blit(&expected, 0, 0, &over, c.ox1 + shift, c.oy1, c.ox2 + shift, c.oy2, BlitMode::AlphaPerPixel);
-                blitCopyThenAlpha(&result, &under, c.ux1, c.uy1, c.ux2, c.uy2, &over, c.ox1 + shift, c.oy1,
-                                  c.ox2 + shift, c.oy2);
-                ASSERT_EQ(result.pixels, expected.pixels) << c.what << ", moved " << shift;
-                blitCopyThenAlpha(&kept, &under, c.ux1, c.uy1, c.ux2, c.uy2, &over, c.ox1 + shift, c.oy1,
-                                  c.ox2 + shift, c.oy2, &runs);
-                ASSERT_EQ(kept.pixels, expected.pixels) << c.what << ", moved " << shift << ", keeping to the runs";
-            }
+            for (const auto& [x, y] : {std::pair{0, 0}, std::pair{3, 1}, std::pair{-2, 0}})  // where both land
+                for (int32_t shift = 0; shift < 260; shift += shift < 20 ? 1 : 23) {  // the blended one moved along
+                    if (shift > 0 && c.ox1 + shift > over.width) break;
+                    Image expected = inRuns(40, 6, 8), result = expected, kept = expected;
+                    blit(&expected, x, y, &under, c.ux1, c.uy1, c.ux2, c.uy2, BlitMode::Copy);
+                    blit(&expected, x, y, &over, c.ox1 + shift, c.oy1, c.ox2 + shift, c.oy2, BlitMode::AlphaPerPixel);
+                    blitCopyThenAlpha(&result, x, y, &under, c.ux1, c.uy1, c.ux2, c.uy2, &over, c.ox1 + shift, c.oy1,
+                                      c.ox2 + shift, c.oy2);
+                    ASSERT_EQ(result.pixels, expected.pixels) << c.what << " at " << x << "," << y << ", moved " << shift;
+                    blitCopyThenAlpha(&kept, x, y, &under, c.ux1, c.uy1, c.ux2, c.uy2, &over, c.ox1 + shift, c.oy1,
+                                      c.ox2 + shift, c.oy2, &runs);
+                    ASSERT_EQ(kept.pixels, expected.pixels)
+                        << c.what << " at " << x << "," << y << ", moved " << shift << ", keeping to the runs";
+                }
     }
 }
 

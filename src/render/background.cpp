@@ -49,6 +49,31 @@ void drawTiles(Image* page, const Image* tile, int32_t b, bool covers) {
     }
 }
 
+// The far and near pictures from columns sx and nx, both wholly inside them, over the cells of the
+// page that no opaque block paints over after them: strips of cell rows alike, cut into their
+// stretches of cells left open. Between the background and the block pass nothing reads the page,
+// and only lifts move blocks, which the cells leave out.
+void drawPictures(Image* page, int32_t sx, int32_t nx) {
+    static ViewCells covered;
+    opaqueBlockCells(covered);
+    const auto open = [](const ViewCells& cells, int32_t row, int32_t c) { return !(cells.rows[row][c / 64] >> (c % 64) & 1); };
+    for (int32_t r = 0; r < VIEW_CELL_ROWS;) {
+        int32_t end = r + 1;
+        while (end < VIEW_CELL_ROWS && covered.rows[end][0] == covered.rows[r][0] && covered.rows[end][1] == covered.rows[r][1]) ++end;
+        const int32_t y1 = r * VIEW_CELL, y2 = end * VIEW_CELL - 1;
+        for (int32_t c = 0; c < VIEW_CELL_COLUMNS;) {
+            if (!open(covered, r, c)) { ++c; continue; }
+            int32_t last = c;
+            while (last + 1 < VIEW_CELL_COLUMNS && open(covered, r, last + 1)) ++last;
+            const int32_t x1 = c * VIEW_CELL, x2 = (last + 1) * VIEW_CELL - 1;
+            blitCopyThenAlpha(page, x1, y1, BACKGROUNDSRC, sx + x1, y1, sx + x2, y2, BACKGROUNDDOS, nx + x1, y1, nx + x2, y2,
+                              &nearRuns);
+            c = last + 1;
+        }
+        r = end;
+    }
+}
+
 }  // namespace
 
 void buildBackground() {
@@ -83,7 +108,8 @@ void DRAWBACKGROUND() {
         // A camera shaken past the left edge gives a negative offset: the near picture's rectangle then
         // starts left of it, is cut at its edge, and leaves the rightmost columns to the far layer.
         const int32_t nx = CINT(SCROLL.X / 2.0L + static_cast<long double>(INTERVALE) * WINDYBG) % 1280;
-        blitCopyThenAlpha(page, BACKGROUNDSRC, sx, 0, sx + 639, 479, BACKGROUNDDOS, nx, 0, nx + 639, 479, &nearRuns);
+        if (nx < 0) blitCopyThenAlpha(page, 0, 0, BACKGROUNDSRC, sx, 0, sx + 639, 479, BACKGROUNDDOS, nx, 0, nx + 639, 479, &nearRuns);
+        else drawPictures(page, sx, nx);
     } else {
         blit(page, 0, 0, BACKGROUNDSRC, sx, 0, sx + 639, 479, BlitMode::Copy);
     }

@@ -6,6 +6,7 @@
 #include "render/draw.h"
 #include "render/layers.h"
 #include "render/render.h"
+#include "world/simd.h"
 #include "world/world.h"
 
 Image* spriteAt(int64_t number) { return number >= 0 && number <= 640 ? SPRITES[number] : nullptr; }
@@ -87,10 +88,10 @@ Rect plainTiling(const OBJECT& b, int32_t e) {
 // blend or paint in place). So a tile that a later block covers with an opaque sprite would leave
 // nothing on the page, and is not drawn. The cover is kept in cells of 8 by 8 pixels of the view.
 
-constexpr int32_t CELL = 8, CELL_COLUMNS = SCREEN_WIDTH / CELL, CELL_ROWS = SCREEN_HEIGHT / CELL;
+constexpr int32_t CELL = VIEW_CELL, CELL_COLUMNS = VIEW_CELL_COLUMNS, CELL_ROWS = VIEW_CELL_ROWS;
+static_assert(CELL * CELL_COLUMNS == SCREEN_WIDTH && CELL * CELL_ROWS == SCREEN_HEIGHT);
 
-struct Cover {
-    uint64_t rows[CELL_ROWS][2] = {};
+struct Cover : ViewCells {
 
     // The bits of cells c0..c1 - 1 of a row that lie in its word `word`.
     static uint64_t bits(int64_t c0, int64_t c1, int word) {
@@ -119,16 +120,28 @@ struct Cover {
     }
 };
 
-// Whether an e by e tile of the sprite has no pixel of the transparent colour.
-bool opaqueTile(const Image* sprite, int32_t e) {
+// Whether an e by e tile of the sprite has no pixel of the transparent colour: every pixel is
+// looked at, in a loop the compiler turns into vector code.
+WITH_AVX2_BUILD bool opaqueTile(const Image* sprite, int32_t e) {
     if (sprite == nullptr || sprite->width < e || sprite->height < e) return false;
+    uint32_t clear = 0;
     for (int32_t y = 0; y < e; ++y) {
         const uint32_t* row = sprite->pixels.data() + size_t(y) * size_t(sprite->width);
-        for (int32_t x = 0; x < e; ++x)
-            if ((row[x] & 0xFFFFFF) == TRANSPARENT_RGB) return false;
+        for (int32_t x = 0; x < e; ++x) clear |= uint32_t((row[x] & 0xFFFFFF) == TRANSPARENT_RGB);
     }
-    return true;
+    return clear == 0;
 }
+
+// Per sprite number, whether its tile is opaque, found once in a frame: -1 while not yet known.
+struct OpaqueSprites {
+    int8_t known[641];
+    OpaqueSprites() { std::fill(std::begin(known), std::end(known), int8_t(-1)); }
+    bool operator()(int32_t o, int32_t e) {
+        if (o < 0 || o > 640) return false;
+        if (known[o] < 0) known[o] = opaqueTile(spriteAt(o), e);
+        return known[o] != 0;
+    }
+};
 
 // Below this many pixels of plain blocks on the view the pass draws every tile without asking.
 constexpr int64_t CROWDED = 2 * int64_t(SCREEN_WIDTH) * SCREEN_HEIGHT;
@@ -156,8 +169,7 @@ void planCrowdedView(int32_t count) {
     if (!plan.crowded) return;
     static Cover cover;
     cover = Cover{};
-    int8_t opaque[641];  // per sprite number: -1 not yet known, 0 or 1
-    std::fill(std::begin(opaque), std::end(opaque), int8_t(-1));
+    OpaqueSprites opaque;
     for (int32_t i = count; i >= 1; --i) {
         const Rect& t = tilings[i];
         uint64_t* drawn = plan.drawn[i];
@@ -167,9 +179,7 @@ void planCrowdedView(int32_t count) {
         eachTile(t.x, t.y, t.w, t.h, e, true, [&](int32_t k, int64_t x, int64_t y, int64_t w, int64_t h) {
             if (y + h > 0 && !cover.covers({x, y, w, h})) drawn[k / 64] |= uint64_t(1) << (k % 64);
         });
-        if (o < 0 || o > 640) continue;
-        if (opaque[o] < 0) opaque[o] = opaqueTile(spriteAt(o), e);
-        if (opaque[o]) cover.add(t);
+        if (opaque(o, e)) cover.add(t);
     }
 }
 
@@ -224,6 +234,19 @@ int32_t blockCount() { return std::clamp(NUMBLOCKS, 0, MAXBLOCKS); }
 bool glowOnScreen(const OBJECT& b) {
     const int64_t x = int64_t(b.XPOS) - SCROLL.X, y = int64_t(b.YPOS) - SCROLL.Y;
     return x + b.WIDTH > 0 && x < SCREEN_WIDTH && y < SCREEN_HEIGHT && int64_t(b.YPOS) + b.HEIGHT > 0;
+}
+
+void opaqueBlockCells(ViewCells& cells) {
+    Cover cover;
+    OpaqueSprites opaque;
+    const int32_t count = blockCount();
+    for (int32_t i = 1; i <= count; ++i) {
+        const OBJECT& b = BLOCKS[i];
+        if (!drawnPlain(b) || b.EFFECT == 19) continue;
+        const int32_t o = shownSprite(b), e = tileSize(o);
+        if (opaque(o, e)) cover.add(plainTiling(b, e));
+    }
+    cells = cover;
 }
 
 void blockPass() {

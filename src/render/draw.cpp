@@ -755,18 +755,18 @@ void findAlphaRuns(const Image* image, AlphaRuns& runs) {
     }
 }
 
-void blitCopyThenAlpha(Image* target, const Image* under, int32_t ux1, int32_t uy1, int32_t ux2, int32_t uy2,
-                       const Image* over, int32_t ox1, int32_t oy1, int32_t ox2, int32_t oy2,
-                       const AlphaRuns* overRuns) {
+void blitCopyThenAlpha(Image* target, int32_t x, int32_t y, const Image* under, int32_t ux1, int32_t uy1,
+                       int32_t ux2, int32_t uy2, const Image* over, int32_t ox1, int32_t oy1, int32_t ox2,
+                       int32_t oy2, const AlphaRuns* overRuns) {
     if (!target || !under || !over) return;
-    const Clipped u = under == target ? Clipped{} : clip(target, 0, 0, under, ux1, uy1, ux2, uy2);
-    const Clipped o = over == target ? Clipped{} : clip(target, 0, 0, over, ox1, oy1, ox2, oy2);
-    if (u.w == 0 || o.w > u.w || o.h > u.h) {  // the blended rectangle is not all over the copied one
-        blitClipped(target, 0, 0, under, ux1, uy1, ux2, uy2, BlitMode::Copy, 255);
-        blitClipped(target, 0, 0, over, ox1, oy1, ox2, oy2, BlitMode::AlphaPerPixel, 255);
+    const Clipped u = under == target ? Clipped{} : clip(target, x, y, under, ux1, uy1, ux2, uy2);
+    const Clipped o = over == target ? Clipped{} : clip(target, x, y, over, ox1, oy1, ox2, oy2);
+    if (u.w == 0 || o.w > u.w || o.h > u.h || o.dst != u.dst) {  // the blended rectangle is not all over the copied one
+        blitClipped(target, x, y, under, ux1, uy1, ux2, uy2, BlitMode::Copy, 255);
+        blitClipped(target, x, y, over, ox1, oy1, ox2, oy2, BlitMode::AlphaPerPixel, 255);
         return;
     }
-    // Both start at the target's top-left pixel: the blended rectangle, then the rest of the copied one.
+    // Both start at the same target pixel: the blended rectangle, then the rest of the copied one.
     [[maybe_unused]] const bool runsTrue =
         overRuns && overRuns->image == over && overRuns->width == over->width && overRuns->height == over->height;
 #if defined(__x86_64__)

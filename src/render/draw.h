@@ -100,12 +100,12 @@ struct AlphaRuns {
     std::vector<int32_t> from, to;      // each run's first column and the column after its last
 };
 void findAlphaRuns(const Image* image, AlphaRuns& runs);
-// The same pixels as the Copy blit of under's rectangle at (0, 0) followed by the AlphaPerPixel blit
-// of over's rectangle at (0, 0), each target pixel written once where the two overlap. With over's
+// The same pixels as the Copy blit of under's rectangle at (x, y) followed by the AlphaPerPixel blit
+// of over's rectangle at (x, y), each target pixel written once where the two overlap. With over's
 // runs (true to it), only the pixels within them are read from it.
-void blitCopyThenAlpha(Image* target, const Image* under, int32_t ux1, int32_t uy1, int32_t ux2, int32_t uy2,
-                       const Image* over, int32_t ox1, int32_t oy1, int32_t ox2, int32_t oy2,
-                       const AlphaRuns* overRuns = nullptr);
+void blitCopyThenAlpha(Image* target, int32_t x, int32_t y, const Image* under, int32_t ux1, int32_t uy1,
+                       int32_t ux2, int32_t uy2, const Image* over, int32_t ox1, int32_t oy1, int32_t ox2,
+                       int32_t oy2, const AlphaRuns* overRuns = nullptr);
 // The same pixels as an AlphaBlend blit of a black picture over all of target, without reading one.
 void darken(Image* target, int32_t alpha);
 // true: blits use only the loops the compiler builds from the pixel formulas, not those written by

@@ -17,7 +17,18 @@ inline uint32_t rgbColour(int32_t r, int32_t g, int32_t b) {
     return 0xFF000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
 }
 
+// Cells of 8 by 8 pixels of the view, a bit each: bit c % 64 of rows[r][c / 64] for the cell whose
+// top-left pixel is (8c, 8r).
+constexpr int32_t VIEW_CELL = 8, VIEW_CELL_COLUMNS = 80, VIEW_CELL_ROWS = 60;
+struct ViewCells {
+    uint64_t rows[VIEW_CELL_ROWS][2] = {};
+};
+
 void blockPass();                 // every block, in index order, onto the work page
+// The cells the block pass will paint over whole with tiles that have no pixel of the transparent
+// colour, as the blocks stand now: lifts are left out, since they move before the block pass.
+// Whatever lies beneath those cells on the page is never seen.
+void opaqueBlockCells(ViewCells& cells);
 void lateEffectPass();            // the glow effects that lie over creatures, player and particles
 // Whether a block's glow, phantom platform or pulse is on screen; the top test is made in level coordinates.
 bool glowOnScreen(const OBJECT& b);
