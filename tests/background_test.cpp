@@ -89,9 +89,10 @@ TEST_F(Background, TheNearLayerNeedsFullDetailAPictureLevelAndAFarPicture) {
     }
 }
 
-// Opaque blocks leave their cells of the pictures undrawn, and the block pass paints over them
-// whole: the frame is the one that the whole pictures give. A lift, which moves after the
-// background, and a see-through block leave the pictures drawn beneath them.
+// Opaque blocks leave their cells of the two pictures undrawn, and the block pass paints over them
+// whole: the frame is the one that the whole background gives, as it is with the far picture alone
+// and with the fill. A lift, which moves after the background, and a see-through block leave the
+// background drawn beneath them.
 TEST_F(Background, TheBlockPassPaintsOverWhatOpaqueBlocksHide) {
     for (int32_t x = 0; x < 2560; ++x)  // near picture: stretches of alpha 0, partial and whole alpha
         fillBox(BACKGROUNDDOS, x, 0, x, 479, (x / 50 % 3 == 0 ? 0u : uint32_t(x * 37 % 256) << 24) | 0x336699u);
@@ -109,23 +110,27 @@ TEST_F(Background, TheBlockPassPaintsOverWhatOpaqueBlocksHide) {
     add(600, 400, 100, 100, 10, 0);  // opaque, past the view's corner
     add(300, 100, 64, 64, 11, 0);    // see-through
     const int32_t lift = add(400, 200, 64, 32, 10, 19);
-    for (int32_t scroll : {0, 40, 333}) {
-        SCROLL = {scroll, scroll / 4};
-        const int32_t blocks = NUMBLOCKS;
-        NUMBLOCKS = 0;
-        DRAWBACKGROUND();
-        const Image whole = *page;
-        NUMBLOCKS = blocks;
-        blockPass();
-        const Image expected = *page;
-        clearPage(0xFF0000FFu);
-        DRAWBACKGROUND();
-        const int32_t lx = int32_t(BLOCKS[lift].XPOS) - SCROLL.X, ly = int32_t(BLOCKS[lift].YPOS) - SCROLL.Y;
-        for (int32_t y = std::max(ly, 0); y < ly + 32; ++y)
-            for (int32_t x = std::max(lx, 0); x < std::min(lx + 64, 640); ++x)
-                ASSERT_EQ(readPixel(page, x, y), readPixel(&whole, x, y)) << "under the lift at " << x << "," << y;
-        blockPass();
-        EXPECT_EQ(page->pixels, expected.pixels) << "seen from " << scroll;
+    BGCOLOUR = int32_t(0xFF445566u);
+    for (int32_t detail : {2, 1, 0}) {  // both pictures, the far one alone, the fill
+        for (int32_t scroll : {0, 40, 333}) {
+            SETTING.BGDETAIL = detail;
+            SCROLL = {scroll, scroll / 4};
+            const int32_t blocks = NUMBLOCKS;
+            NUMBLOCKS = 0;
+            DRAWBACKGROUND();
+            const Image whole = *page;
+            NUMBLOCKS = blocks;
+            blockPass();
+            const Image expected = *page;
+            clearPage(0xFF0000FFu);
+            DRAWBACKGROUND();
+            const int32_t lx = int32_t(BLOCKS[lift].XPOS) - SCROLL.X, ly = int32_t(BLOCKS[lift].YPOS) - SCROLL.Y;
+            for (int32_t y = std::max(ly, 0); y < ly + 32; ++y)
+                for (int32_t x = std::max(lx, 0); x < std::min(lx + 64, 640); ++x)
+                    ASSERT_EQ(readPixel(page, x, y), readPixel(&whole, x, y)) << "under the lift at " << x << "," << y;
+            blockPass();
+            EXPECT_EQ(page->pixels, expected.pixels) << "detail " << detail << ", seen from " << scroll;
+        }
     }
 }
 

@@ -49,25 +49,28 @@ void drawTiles(Image* page, const Image* tile, int32_t b, bool covers) {
     }
 }
 
-// The far and near pictures from columns sx and nx, both wholly inside them, over the cells of the
-// page that no opaque block paints over after them: strips of cell rows alike, cut into their
-// stretches of cells left open. Between the background and the block pass nothing reads the page,
-// and only lifts move blocks, which the cells leave out.
-void drawPictures(Image* page, int32_t sx, int32_t nx) {
-    static ViewCells covered;
-    opaqueBlockCells(covered);
-    const auto open = [](const ViewCells& cells, int32_t row, int32_t c) { return !(cells.rows[row][c / 64] >> (c % 64) & 1); };
+// Calls draw(x1, y1, x2, y2) for the rectangles of the page that no opaque block paints over after
+// the background (worth it for the two pictures, not for a fill or a copy): strips of cell rows alike, cut into their stretches of cells left open. Between
+// the background and the block pass nothing reads the page, and only lifts move blocks, which the
+// cells leave out; so what the background draws under the other cells is never seen.
+template <class Draw>
+void eachOpenRectangle(Draw draw) {
+    static ViewCells hidden;
+    opaqueBlockCells(hidden);
+    const auto open = [](int32_t row, int32_t c) { return !(hidden.rows[row][c / 64] >> (c % 64) & 1); };
     for (int32_t r = 0; r < VIEW_CELL_ROWS;) {
         int32_t end = r + 1;
-        while (end < VIEW_CELL_ROWS && covered.rows[end][0] == covered.rows[r][0] && covered.rows[end][1] == covered.rows[r][1]) ++end;
-        const int32_t y1 = r * VIEW_CELL, y2 = end * VIEW_CELL - 1;
+        while (end < VIEW_CELL_ROWS && hidden.rows[end][0] == hidden.rows[r][0] &&
+               hidden.rows[end][1] == hidden.rows[r][1])
+            ++end;
         for (int32_t c = 0; c < VIEW_CELL_COLUMNS;) {
-            if (!open(covered, r, c)) { ++c; continue; }
+            if (!open(r, c)) {
+                ++c;
+                continue;
+            }
             int32_t last = c;
-            while (last + 1 < VIEW_CELL_COLUMNS && open(covered, r, last + 1)) ++last;
-            const int32_t x1 = c * VIEW_CELL, x2 = (last + 1) * VIEW_CELL - 1;
-            blitCopyThenAlpha(page, x1, y1, BACKGROUNDSRC, sx + x1, y1, sx + x2, y2, BACKGROUNDDOS, nx + x1, y1, nx + x2, y2,
-                              &nearRuns);
+            while (last + 1 < VIEW_CELL_COLUMNS && open(r, last + 1)) ++last;
+            draw(c * VIEW_CELL, r * VIEW_CELL, (last + 1) * VIEW_CELL - 1, end * VIEW_CELL - 1);
             c = last + 1;
         }
         r = end;
@@ -108,8 +111,14 @@ void DRAWBACKGROUND() {
         // A camera shaken past the left edge gives a negative offset: the near picture's rectangle then
         // starts left of it, is cut at its edge, and leaves the rightmost columns to the far layer.
         const int32_t nx = CINT(SCROLL.X / 2.0L + static_cast<long double>(INTERVALE) * WINDYBG) % 1280;
-        if (nx < 0) blitCopyThenAlpha(page, 0, 0, BACKGROUNDSRC, sx, 0, sx + 639, 479, BACKGROUNDDOS, nx, 0, nx + 639, 479, &nearRuns);
-        else drawPictures(page, sx, nx);
+        if (nx < 0) {
+            blitCopyThenAlpha(page, 0, 0, BACKGROUNDSRC, sx, 0, sx + 639, 479, BACKGROUNDDOS, nx, 0, nx + 639, 479, &nearRuns);
+        } else {
+            eachOpenRectangle([&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+                blitCopyThenAlpha(page, x1, y1, BACKGROUNDSRC, sx + x1, y1, sx + x2, y2, BACKGROUNDDOS, nx + x1, y1,
+                                  nx + x2, y2, &nearRuns);
+            });
+        }
     } else {
         blit(page, 0, 0, BACKGROUNDSRC, sx, 0, sx + 639, 479, BlitMode::Copy);
     }
