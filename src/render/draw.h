@@ -96,8 +96,8 @@ constexpr int32_t ALPHA_RUN_GAP = 32;
 struct AlphaRuns {
     const Image* image = nullptr;
     int32_t width = 0, height = 0;      // the image's when they were found
-    std::vector<uint32_t> rowStart;     // row y's runs are runs[rowStart[y]] up to runs[rowStart[y + 1]]
-    std::vector<int32_t> from, to;      // each run's first column and the column after its last
+    std::vector<uint32_t> rowStart;     // row y's runs are the k from rowStart[y] up to rowStart[y + 1]
+    std::vector<int32_t> from, to;      // run k's first column and the column after its last
 };
 void findAlphaRuns(const Image* image, AlphaRuns& runs);
 // The same pixels as the Copy blit of under's rectangle at (x, y) followed by the AlphaPerPixel blit
