@@ -50,9 +50,10 @@ void drawTiles(Image* page, const Image* tile, int32_t b, bool covers) {
 }
 
 // Calls draw(x1, y1, x2, y2) for the rectangles of the page that no opaque block paints over after
-// the background (worth it for the two pictures, not for a fill or a copy): strips of cell rows alike, cut into their stretches of cells left open. Between
-// the background and the block pass nothing reads the page, and only lifts move blocks, which the
-// cells leave out; so what the background draws under the other cells is never seen.
+// the background (worth it for the two pictures, not for a fill or a copy): strips of cell rows
+// alike, cut into their stretches of cells left open. Between the background and the block pass
+// nothing reads the page, and only lifts move blocks, which the cells leave out; so what the
+// background draws under the other cells is never seen.
 template <class Draw>
 void eachOpenRectangle(Draw draw) {
     static ViewCells hidden;
@@ -99,13 +100,11 @@ void DRAWBACKGROUND() {
     const Image* tile = LEVEFFECT == 3 ? spriteAt(LEVPARAM) : nullptr;
     const int32_t b = LEVPARAM >= 512 ? 64 : 32;
     // whole tiles copied over the page leave nothing of what lies beneath them
-    const bool covered = tile && tile->width == b && tile->height == b && page->width == SCREEN_WIDTH &&
-                         page->height == SCREEN_HEIGHT;
+    if (tile && tile->width == b && tile->height == b && page->width == SCREEN_WIDTH && page->height == SCREEN_HEIGHT)
+        return drawTiles(page, tile, b, true);
     const bool pictures = SETTING.BGDETAIL != 0 && !BACKONEFILE.empty();
     const int32_t sx = CINT(std::fabs(SCROLL.X / 4.0L)) % 640;
-    if (covered) {
-        // drawn over whole by the tiles below
-    } else if (!pictures) {
+    if (!pictures) {
         fillBox(page, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, static_cast<uint32_t>(BGCOLOUR));
     } else if (SETTING.BGDETAIL > 1 && LEVEFFECT == 0) {
         // A camera shaken past the left edge gives a negative offset: the near picture's rectangle then
@@ -122,5 +121,5 @@ void DRAWBACKGROUND() {
     } else {
         blit(page, 0, 0, BACKGROUNDSRC, sx, 0, sx + 639, 479, BlitMode::Copy);
     }
-    if (LEVEFFECT == 3) drawTiles(page, tile, b, covered);
+    if (LEVEFFECT == 3) drawTiles(page, tile, b, false);
 }

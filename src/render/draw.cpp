@@ -272,12 +272,7 @@ __attribute__((target("avx2"))) void alphaPerPixelAvx2(uint32_t* dst, int64_t ds
     }
 }
 
-// blitCopyThenAlpha's rows on processors with AVX2, keeping to over's runs: under's pixels copied
-// between them, the two blended within. Every pixel is worked out from the two pictures alone, never
-// from the target, so a group of eight that would run past the end of its stretch is moved back to
-// end with it, working out some pixels again to the same values; and a run shorter than eight is
-// blended as the eight from its start (or the row's last eight), a blend that leaves pixels of alpha
-// 0 as the copy does. Rows narrower than eight take the common loop.
+// Under's pixels a..b-1 of a row copied to the target, the last eight moved back to end with them.
 __attribute__((target("avx2"))) INTO_CALLER void copyStretchAvx2(uint32_t* dst, const uint32_t* under, int64_t a,
                                                               int64_t b) {
     if (b - a < 8) {
@@ -291,6 +286,8 @@ __attribute__((target("avx2"))) INTO_CALLER void copyStretchAvx2(uint32_t* dst, 
     }
 }
 
+// Over's pixels a..b-1 of a row blended onto under's into the target, the last eight moved back to end
+// with them; fewer than eight as the eight from a (or the row's last eight, the row w wide).
 __attribute__((target("avx2"))) INTO_CALLER void blendStretchAvx2(uint32_t* dst, const uint32_t* over,
                                                                const uint32_t* under, int64_t a, int64_t b,
                                                                int64_t w) {
@@ -306,6 +303,11 @@ __attribute__((target("avx2"))) INTO_CALLER void blendStretchAvx2(uint32_t* dst,
     }
 }
 
+// blitCopyThenAlpha's rows on processors with AVX2, keeping to over's runs: under's pixels copied
+// between them, the two blended within. Every pixel is worked out from the two pictures alone, never
+// from the target, so a stretch's groups of eight may overlap, working out some pixels again to the
+// same values, and a run shorter than eight may be blended with pixels round it: a blend leaves
+// pixels of alpha 0 as the copy does. Rows narrower than eight take the common loop.
 __attribute__((target("avx2"))) void copyThenAlphaRunsAvx2(uint32_t* dst, int64_t dstPitch, const uint32_t* over,
                                                          int64_t overPitch, const uint32_t* under,
                                                          int64_t underPitch, int64_t w, int64_t h,
@@ -324,9 +326,17 @@ __attribute__((target("avx2"))) void copyThenAlphaRunsAvx2(uint32_t* dst, int64_
     }
 }
 
-// Additive's own loop for processors with AVX2: each channel widened to the high byte of 16 bits,
-// so that the high half of its product with the factor is s * a / 256 rounded down, and added back
-// to the target with a sum that stops at 255.
+// v * f / 256 in every channel, rounded down, for a factor f of 0..256 in every 16-bit lane: each
+// channel widened into the high byte of 16 bits, so that the high half of its product with f is the
+// result.
+__attribute__((target("avx2"))) INTO_CALLER __m256i scaledAvx2(__m256i v, __m256i f) {
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, v), f),
+                               _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, v), f));
+}
+
+// Additive's own loop for processors with AVX2: s * a / 256 in every channel added back to the
+// target with a sum that stops at 255.
 template <class Columns>
 __attribute__((target("avx2"))) void additiveAvx2(uint32_t* dst, int64_t dstPitch, const uint32_t* src,
                                                 int64_t srcPitch, int64_t w, int64_t h, uint32_t a,
@@ -334,7 +344,6 @@ __attribute__((target("avx2"))) void additiveAvx2(uint32_t* dst, int64_t dstPitc
     const __m256i factor = _mm256_set1_epi16(int16_t(a));
     const __m256i rgb = _mm256_set1_epi32(0xFFFFFF);
     const __m256i transparent = _mm256_set1_epi32(TRANSPARENT_RGB);
-    const __m256i zero = _mm256_setzero_si256();
     for (int64_t y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
         int64_t x, end;
         columns.of(y, w, x, end);
@@ -343,11 +352,8 @@ __attribute__((target("avx2"))) void additiveAvx2(uint32_t* dst, int64_t dstPitc
             const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(s, rgb), transparent);
             if (_mm256_movemask_epi8(clear) == -1) continue;
             const __m256i added = _mm256_andnot_si256(clear, s);  // the transparent colour adds nothing
-            const __m256i low = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, added), factor);
-            const __m256i high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, added), factor);
             const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
-            const __m256i sum = _mm256_adds_epu8(d, _mm256_packus_epi16(low, high));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), sum);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_adds_epu8(d, scaledAvx2(added, factor)));
         }
         for (; x < end; ++x) dst[x] = AdditiveOp{a}(src[x], dst[x]);
     }
@@ -371,18 +377,13 @@ __attribute__((target("avx2"))) void addPartAvx2(uint32_t* dst, int64_t dstPitch
 }
 
 // darken's loop for processors with AVX2, over a run of pixels: AlphaBlend's mix with black, d * g / 256
-// in every channel for g = 256 - f. Each channel is widened into the high byte of 16 bits, so that the
-// high half of its product with g is the darkened channel.
+// in every channel for g = 256 - f.
 __attribute__((target("avx2"))) void darkenAvx2(uint32_t* pixels, int64_t count, uint32_t f) {
     const __m256i weight = _mm256_set1_epi16(int16_t(256 - f));
-    const __m256i zero = _mm256_setzero_si256();
     int64_t i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(pixels + i);
-        const __m256i d = _mm256_loadu_si256(at);
-        const __m256i low = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, d), weight);
-        const __m256i high = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, d), weight);
-        _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
+        _mm256_storeu_si256(at, scaledAvx2(_mm256_loadu_si256(at), weight));
     }
     for (; i < count; ++i) pixels[i] = AlphaBlendOp{f}(uint32_t(0), pixels[i]);
 }
