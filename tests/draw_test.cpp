@@ -138,6 +138,22 @@ TEST_P(BlitLoops, BlendModesMatchTheirFormulasOnRandomPixels) {
     }
 }
 
+// The per-pixel blend for every alpha and every pair of channel values, in each of the three channels.
+TEST_P(BlitLoops, AlphaPerPixelMatchesItsFormulaForEveryAlphaAndChannelPair) {
+    Image source = makeImage(256, 256, 0), target = makeImage(256, 256, 0);
+    for (uint32_t d = 0; d < 256; ++d)
+        for (uint32_t v = 0; v < 256; ++v) target.pixels[d * 256 + v] = (255 - d) << 24 | d << 16 | d << 8 | d;
+    for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+        for (uint32_t d = 0; d < 256; ++d)
+            for (uint32_t v = 0; v < 256; ++v) source.pixels[d * 256 + v] = alpha << 24 | v << 16 | v << 8 | v;
+        Image result = target;
+        blit(&result, 0, 0, &source, BlitMode::AlphaPerPixel);
+        for (size_t i = 0; i < result.pixels.size(); ++i)
+            ASSERT_EQ(result.pixels[i], referenceBlend(BlitMode::AlphaPerPixel, source.pixels[i], target.pixels[i], 255))
+                << "alpha " << alpha << ", pixel " << i;
+    }
+}
+
 // Rows are drawn eight or sixteen pixels at a time and the rest one at a time or under a mask:
 // every width and place of a row gives the formulas' pixels.
 TEST_P(BlitLoops, EveryRowWidthAndPlaceBlendsByTheFormulas) {

@@ -234,18 +234,21 @@ __attribute__((target("avx2"))) void alphaBlendAvx2(uint32_t* dst, int64_t dstPi
 
 // AlphaPerPixel's blend for processors with AVX2: mix() eight pixels at a time, red with blue and
 // alpha with green in 16-bit lanes, each pixel's weight p spread over its two lanes straight from its
-// alpha byte. A weight of 0 gives the under pixel (256 * d / 256).
+// alpha byte. mix()'s (d * (256 - p) + s * p) / 256 is d + (s - d) * p / 256, both rounded down: one
+// signed multiplication a lane in place of two. A weight of 0 gives the under pixel.
 __attribute__((target("avx2"))) INTO_CALLER __m256i blendPerPixelAvx2(__m256i s, __m256i d) {
     const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,  //
                                             3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
-    const __m256i lowBytes = _mm256_set1_epi16(0x00FF), highBytes = _mm256_set1_epi16(int16_t(0xFF00));
-    const __m256i p = _mm256_shuffle_epi8(s, spread), g = _mm256_sub_epi16(_mm256_set1_epi16(256), p);
-    const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, lowBytes), p),
-                                                          _mm256_mullo_epi16(_mm256_and_si256(d, lowBytes), g)),
-                                         8);
-    const __m256i ag = _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), p),
-                                                         _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), g)),
-                                        highBytes);
+    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+    const __m256i p = _mm256_shuffle_epi8(s, spread), twice = _mm256_add_epi16(p, p);
+    // in each channel d + (s - d) * p / 256 rounded down: the high half of ((s - d) * 128) * (2 * p)
+    const __m256i dLow = _mm256_and_si256(d, lowBytes), dHigh = _mm256_srli_epi16(d, 8);
+    const __m256i rb = _mm256_add_epi16(
+        dLow, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(_mm256_and_si256(s, lowBytes), dLow), 7), twice));
+    const __m256i ag = _mm256_slli_epi16(
+        _mm256_add_epi16(dHigh,
+                         _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(_mm256_srli_epi16(s, 8), dHigh), 7), twice)),
+        8);
     // the blend sets the colour; the alpha byte stays the under pixel's
     return _mm256_blendv_epi8(_mm256_or_si256(rb, ag), d, _mm256_set1_epi32(int32_t(0xFF000000)));
 }
