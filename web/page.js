@@ -74,7 +74,19 @@ const kobla = {
     return new Response(counted.pipeThrough(new DecompressionStream("gzip"))).arrayBuffer();
   },
 
+  // The game is built with WebAssembly's 128-bit vectors (SIMD), which its drawing needs to keep
+  // pace: a module of one function that makes a vector, valid only where a browser has them.
+  hasSimd() {
+    const probe = [0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 8, 1, 6, 0, 65, 0, 253, 15, 11];
+    return typeof WebAssembly === "object" && WebAssembly.validate(new Uint8Array(probe));
+  },
+
   async start() {
+    if (!this.hasSimd()) {
+      this.setStatus("This browser cannot run Kobla: it lacks WebAssembly SIMD " +
+                     "(Chrome and Edge 91, Firefox 89, Safari 16.4 and later have it).");
+      return;
+    }
     this.fit();
     window.addEventListener("resize", () => this.fit());
     document.addEventListener("fullscreenchange", () => this.fit());

@@ -1,7 +1,7 @@
 // The web build in headless Chromium over a local server: the title, a campaign demo that gives
 // kobla-replay's result and pages, a level started by a key, music and a jump reaching Web Audio,
-// and a saved game that survives a reload. Run by `make test-web` (KOBLA_WEB: the web build,
-// KOBLA_GAME: the native game folder).
+// a saved game that survives a reload, and the message of a browser that cannot run it. Run by
+// `make test-web` (KOBLA_WEB: the web build, KOBLA_GAME: the native game folder).
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert");
@@ -285,6 +285,20 @@ test("the Web Audio backend: first free channels, loop counts, pause, fades", as
   assert.ok(seen.fadeInHalf > 0.2 && seen.fadeInHalf < 0.8 && seen.fadeInDone === 1, JSON.stringify(seen));
   assert.deepStrictEqual([seen.fadingOut, seen.fadedOut], [true, false]);
   assert.deepStrictEqual(seen.music, ["play", "halt", "play", "pause", "resume", "halt", "fade in", "fade out", "halt"]);
+});
+
+test("a browser without WebAssembly SIMD is told so and starts nothing", async () => {
+  const other = await browser.newPage();
+  try {
+    await other.addInitScript(() => { WebAssembly.validate = () => false; });
+    await other.goto(address);
+    const status = await other.evaluate(() => document.getElementById("status").textContent);
+    assert.match(status, /^This browser cannot run Kobla: it lacks WebAssembly SIMD/);
+    await pause(500);
+    assert.deepStrictEqual(await other.evaluate(() => [kobla.frames, typeof Module]), [0, "undefined"]);
+  } finally {
+    await other.close();
+  }
 });
 
 test("the settings screen's full screen is the browser's", async () => {
