@@ -102,14 +102,6 @@ double virtualMs = 0;
 double lastYieldMs = 0;
 std::function<void(int64_t)> frameHook;
 
-// A demo runs as fast as it can, giving the browser a turn about once a display frame.
-bool timeToYield() {
-    const double now = emscripten_get_now();
-    if (now - lastYieldMs < 16) return false;
-    lastYieldMs = now;
-    return true;
-}
-
 std::vector<uint32_t> rgba(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
 
 // ARGB pixels as the canvas's RGBA bytes, opaque.
@@ -120,6 +112,19 @@ void show(const Image& visible) {
         rgba[i] = 0xFF000000u | (p & 0xFF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
     }
     jsPresent(rgba.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
+}
+
+// A demo runs as fast as it can, giving the browser a turn about once a display frame, at a present
+// or a delay, whichever comes first. The first page presented after a turn goes on the canvas, for
+// the browser to show at the next one (and so the first page of all).
+bool canvasOwed = true;
+
+void turnToTheBrowser() {
+    const double now = emscripten_get_now();
+    if (now - lastYieldMs < 16) return;
+    lastYieldMs = now;
+    emscripten_sleep(0);
+    canvasOwed = true;
 }
 
 }  // namespace
@@ -136,16 +141,16 @@ bool driverOpenWindow(bool fullscreen) {
     return true;
 }
 
-// A demo shows only the page of each turn it gives the browser: the pages between could not be seen.
+// A demo puts one page on the canvas for each turn it gives the browser: the pages between could
+// not be seen.
 void driverPresent(const Image& visible) {
     ++frame;
     if (demoMode) {
         virtualMs += HEADLESS_FRAME_COST_MS;
         demo.nextFrame();
-        if (timeToYield()) {
-            show(visible);
-            emscripten_sleep(0);
-        }
+        if (canvasOwed) show(visible);
+        canvasOwed = false;
+        turnToTheBrowser();
     } else {
         show(visible);
         releaseSeenKeys();
@@ -169,7 +174,7 @@ void driverPumpEvents() {
 void driverDelay(int32_t milliseconds) {
     if (demoMode) {
         if (milliseconds > 0) virtualMs += milliseconds;
-        if (timeToYield()) emscripten_sleep(0);
+        turnToTheBrowser();
     } else {
         emscripten_sleep(unsigned(milliseconds > 0 ? milliseconds : 0));
     }
@@ -197,6 +202,7 @@ void webPlayDemo(const std::vector<DemoStep>& steps) {
     demoMode = true;
     virtualMs = 0;
     frame = 0;
+    canvasOwed = true;
     demo.start(steps);
 }
 
